@@ -193,8 +193,19 @@ int32_t TDriverFR::EnableDevice(std::u16string& ResultDescription) {
         const int32_t connection = GetSettingValueInt(u"ConnectionType");
         const int32_t model = GetSettingValueInt(u"ModelIndex");
         code = Connect(model, connection, port, baud, ip, tcpPort);
-        // Read whatever Connect gave: the serial number of a register that answers at all.
-        FDeviceSerialNum = Call(u"SN").toText();
+        // Read whatever Connect gave: the serial number of a register that answers at all. One that
+        // does not answer it now is asked again before the next money operation; the answer is
+        // still Connect's.
+        const int32_t connectResult = FDrvResult;
+        const std::u16string connectText = FDrvResultDescr;
+        try {
+            std::u16string answered;
+            ReadSerialNumber(&answered);
+            FDeviceSerialNum = answered;
+        } catch (const EError&) {
+        }
+        FDrvResult = connectResult;
+        FDrvResultDescr = connectText;
     } catch (...) {
         ConvertDrvError(code, ResultDescription);
         throw;
@@ -202,7 +213,21 @@ int32_t TDriverFR::EnableDevice(std::u16string& ResultDescription) {
     return ConvertDrvError(code, ResultDescription);
 }
 
-void TDriverFR::DisableDevice() { Disconnect(); }
+void TDriverFR::DisableDevice() {
+    FSerialRead = false;
+    Disconnect();
+}
+
+int32_t TDriverFR::ReadSerialNumber(std::u16string* Answered) {
+    FSerialRead = false;
+    const std::u16string serial = Call(u"SN").toText();
+    const int32_t code = GetResult();
+    if (Answered) *Answered = serial;
+    // A number that was not answered is not the register's: the last one read stands.
+    if (code == rcOK) FDeviceSerialNum = serial;
+    FSerialRead = code == rcOK;
+    return code;
+}
 
 int32_t TDriverFR::GetResult(bool) {
     const int32_t e = Call(u"LastError").toInt();

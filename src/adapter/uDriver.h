@@ -31,6 +31,8 @@ inline constexpr int32_t kLastVendorCode = 1000;
 inline constexpr int32_t kVendorReceiptOpen = 20;
 // How long a money operation waits for another one on the same register to finish.
 inline constexpr int kJournalLockWaitMs = 5000;
+// How long a journal write after the register acted is tried again.
+inline constexpr int kSaveAfterActWaitMs = 2000;
 
 // True for an error state that says the register was not reached, so a command may or may not
 // have been carried out: the universal driver not started (2), no link with the register (3),
@@ -159,6 +161,11 @@ protected:
 
     Variant FDriverFR;
     std::u16string FDeviceSerialNum;
+    // Whether FDeviceSerialNum was answered by the register (SN with no error) since it was last
+    // connected; a money operation reads it first otherwise.
+    bool FSerialRead = false;
+    // The serial number of the register the running money operation's journal belongs to.
+    std::u16string FJournalSerial;
     std::u16string FOperName;
     int32_t FDrvResult = 0;
     std::u16string FDrvResultDescr;
@@ -227,8 +234,22 @@ private:
     // read tells whether it worked.
     void Reconnect();
     TMoneyOutcome OutcomeOf(const TMoneyRecord& Record, const TRegisterCounters& Now) const;
-    // Writes the journal; a failure goes to the debug log (the register has acted: its truth stands).
+    // Writes the journal after the register acted, trying again for kSaveAfterActWaitMs; one
+    // that still cannot be written is kept in the process (KeepUnsaved), and the debug log says so.
     void SaveJournal(TMoneyJournal& Journal);
+    // Reads SN with its error state; FSerialRead tells whether it was answered, and only then is
+    // it FDeviceSerialNum. Answered gets the text whatever the error state.
+    int32_t ReadSerialNumber(std::u16string* Answered = nullptr);
+    // The serial number read, again if Enable (or a reconnect) could not: rcOK, or the link's
+    // error with nothing sent. Sets FJournalSerial.
+    int32_t RequireSerial();
+    // After a command refused with "Чек уже открыт": the receipt left open is cancelled, and the
+    // debug log says whether the journal knew it and what follows (Then).
+    void ClearStrayReceipt(const std::u16string& Then);
+    // A command that clears a stray receipt and is sent once more when refused for it.
+    int32_t CallClearingStray(const std::u16string& Name, const std::u16string& Then, const std::vector<Arg>& Args = {});
+    // Whether the counters, read now, show the record's operation not done.
+    bool NothingMoved(const TMoneyRecord& Record);
     // Writes the journal before anything is sent: rcOK, or 1009 with the file and the reason.
     int32_t SaveJournalFirst(TMoneyJournal& Journal);
     void JournalLog(const std::u16string& Text);

@@ -27,7 +27,7 @@ int32_t TDriverFR::GetFiscalParams(TFiscalResult& Result) {
 int32_t TDriverFR::OpenDay(const std::u16string&, const std::u16string&, TFiscalResult& Result,
                            std::u16string& ResultDescription) {
     return Frame(ResultDescription, false, [&](int32_t& code) {
-        code = AfterSettling([&] { return CallChecked(u"printNullReceipt"); });
+        code = AfterSettling([&] { return CallClearingStray(u"printNullReceipt", u"смена открыта"); });
         if (code == rcOK) code = GetFiscalParams(Result);
     });
 }
@@ -41,7 +41,7 @@ int32_t TDriverFR::PrintXReport(TFiscalResult& Result, std::u16string& ResultDes
 
 int32_t TDriverFR::PrintZReport(TFiscalResult& Result, std::u16string& ResultDescription, const std::u16string&) {
     return Frame(ResultDescription, false, [&](int32_t& code) {
-        code = AfterSettling([&] { return CallChecked(u"printZReport"); });
+        code = AfterSettling([&] { return CallClearingStray(u"printZReport", u"отчёт снят"); });
         if (code == rcOK) code = GetFiscalParams(Result);
     });
 }

@@ -61,23 +61,8 @@ int32_t TDriverFR::PrintFiscalReceipt(const Variant& ItemTable, const Variant& P
     op.Kind = TMoneyKind::mkReceipt;
     op.Prints = Prints;
     op.Prepare = [&] {
-        auto begin = [&] {
-            return CallChecked(u"beginFiscalReceipt", {Arg(Variant(ReceiptType), true), Arg(Variant(CashierName), true)});
-        };
-        int32_t code = begin();
-        if (code == kVendorReceiptOpen) {
-            // The register's lock is held: an open receipt belongs to no live operation of ours
-            // (a killed host, a lost journal, another program), and would refuse every new one.
-            JournalLog(u"На ККТ открыт чек, " +
-                       (FOpenReceiptOwner.empty()
-                            ? std::u16string(u"о котором журнал не знает (программа была прервана, журнал потерян "
-                                             u"или чек начат другой программой)")
-                            : u"оставленный операцией журнала " + FOpenReceiptOwner) +
-                       u": он аннулирован, и чек начат снова");
-            // The second begin tells whether the cancel took.
-            Call(u"printRecVoid");
-            code = begin();
-        }
+        int32_t code = CallClearingStray(u"beginFiscalReceipt", u"чек начат снова",
+                                         {Arg(Variant(ReceiptType), true), Arg(Variant(CashierName), true)});
         const TRowRange items = TableRows(ItemTable);
         for (int32_t row = items.First; code == rcOK && row <= items.Last; ++row) code = PrintFiscalItem(ItemTable, row);
         if (code != rcOK) return code;

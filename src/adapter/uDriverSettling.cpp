@@ -3,6 +3,8 @@
 // answer of the commit call but success settled by asking the register what it did.
 // docs/link-loss.md tells integrators what they see.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "adapter/uDeviceTime.h"
 #include "adapter/uDriver.h"
@@ -29,6 +31,9 @@ const char16_t* const kRegisterBusy =
 const char16_t* const kJournalUnavailable =
     u"Устройство занято: журнал денежных операций этой ККТ сейчас недоступен, операция не выполнена и ничего не "
     u"напечатано; повторите её позже. ";
+const char16_t* const kJournalNotUnderstood =
+    u"Журнал денежных операций этой ККТ не может быть прочитан этой версией драйвера: операция не выполнена, ничего "
+    u"не напечатано. Установите ту же или более новую версию драйвера, что и у программы, которая его записала. ";
 
 std::u16string decimal(int64_t v) { return utf8ToUtf16(std::to_string(v)); }
 
@@ -84,6 +89,8 @@ std::u16string TDriverFR::JournalFolder() {
     if (root.empty()) return {};
     // The register, not the host's folder, is what the journal speaks of: every device ID set up
     // on it finds the same one.
+    // The device ID only for a register that answered that it has no serial number (a money
+    // operation reads it first when it was not answered).
     return platform::includeTrailingPathDelimiter(
         root + (FDeviceSerialNum.empty() ? folderNameOf(FDeviceID) : u"SN-" + folderNameOf(FDeviceSerialNum)));
 }
@@ -106,11 +113,17 @@ int32_t TDriverFR::OpenJournal(TMoneyJournal& Journal) {
     try {
         const std::u16string note = Journal.Load();
         if (!note.empty()) JournalLog(note);
+    } catch (const EMoneyJournalUnknown& e) {
+        // It may hold a newer driver's records awaiting their retry: left as it is.
+        FOperationText = kJournalNotUnderstood + e.message();
+        JournalLog(FOperationText);
+        return rcDeviceBusy;
     } catch (const EError& e) {
         FOperationText = kJournalUnavailable + e.message();
         JournalLog(FOperationText);
         return rcDeviceBusy;
     }
+    if (Journal.Adjusted()) SaveJournal(Journal);
     CarryOverDeviceJournals(Journal);
     return rcOK;
 }
@@ -132,23 +145,38 @@ void TDriverFR::CarryOverDeviceJournals(TMoneyJournal& Journal) {
             JournalLog(u"Журнал денежных операций устройства не перенесён сейчас (" + e.message() + u"); он будет перенесён при следующей операции");
             continue;
         }
-        Journal.Take(old);
-        if (SaveJournalFirst(Journal) != rcOK) return;  // read again and carried next time
+        // The register's journal remembers how far each file was carried: one whose rename failed
+        // before is not carried again.
+        const size_t taken = Journal.Take(old);
+        if (taken && SaveJournalFirst(Journal) != rcOK) return;  // read again and carried next time
         const std::u16string aside = old.FileName() + u".carried-" + nowText(u"yyyymmdd-hhnnss");
         const bool moved = platform::renameFile(old.FileName(), aside);
-        JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" (записей: " +
-                   decimal(static_cast<int64_t>(old.Records().size())) + u") перенесён в журнал ККТ \"" +
-                   Journal.FileName() + u"\"" +
+        JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" (записей перенесено сейчас: " +
+                   decimal(static_cast<int64_t>(taken)) + u") перенесён в журнал ККТ \"" + Journal.FileName() + u"\"" +
                    (moved ? u"; прежний файл переименован в \"" + aside + u"\""
-                          : std::u16string(u"; прежний файл переименовать не удалось")));
+                          : std::u16string(u"; прежний файл переименовать не удалось, его записи больше не переносятся")));
     }
 }
 
 void TDriverFR::SaveJournal(TMoneyJournal& Journal) {
-    try {
-        Journal.Save();
-    } catch (const EError& e) {
-        JournalLog(u"Журнал денежных операций не записан: " + e.message());
+    // The register has acted: the file must catch up with it, or a stale record could answer an
+    // identical next sale from the one already printed.
+    const bool keptAlready = Journal.Unsaved();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveAfterActWaitMs);
+    for (;;) {
+        try {
+            Journal.Save();
+            return;
+        } catch (const EError& e) {
+            if (keptAlready || std::chrono::steady_clock::now() >= until) {
+                Journal.KeepUnsaved();
+                JournalLog(u"Журнал денежных операций не записан: " + e.message() +
+                           u". Он сохранён в памяти программы и будет записан перед следующей операцией на этой ККТ; "
+                           u"до тех пор денежные операции на ней отклоняются");
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -178,7 +206,18 @@ int32_t TDriverFR::ReadCounters(TRegisterCounters& Counters) {
 
 bool TDriverFR::ReadCountersReconnecting(TRegisterCounters& Counters) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt) Reconnect();
+        if (attempt) {
+            Reconnect();
+            // Counters of a register that does not say which it is, or of another one, say
+            // nothing of this journal's operations.
+            if (!FSerialRead || FDeviceSerialNum != FJournalSerial) {
+                JournalLog(FSerialRead ? u"После повторного подключения ответила ККТ с заводским номером " + FDeviceSerialNum +
+                                             u", а не " + FJournalSerial + u": её счётчики не сверяются"
+                                       : std::u16string(u"После повторного подключения заводской номер ККТ не прочитан: "
+                                                        u"её счётчики не сверяются"));
+                return false;
+            }
+        }
         try {
             if (ReadCounters(Counters) == rcOK) return true;
         } catch (const EError&) {
@@ -192,12 +231,29 @@ void TDriverFR::Reconnect() {
         Disconnect();
     } catch (const EError&) {
     }
+    FSerialRead = false;
     try {
         Connect(GetSettingValueInt(u"ModelIndex"), GetSettingValueInt(u"ConnectionType"),
                 GetSettingValueInt(u"PortNumber"), GetSettingValueInt(u"BaudRate"), GetSettingValueStr(u"IPAddress"),
                 GetSettingValueInt(u"TCPPort"));
+        // Whatever answers now may be another register.
+        ReadSerialNumber();
     } catch (const EError&) {
     }
+}
+
+int32_t TDriverFR::RequireSerial() {
+    if (!FSerialRead) {
+        // The journal and the lock belong to the register whose number was read: refused with the
+        // link's error (or its exception), and nothing sent.
+        const int32_t code = ReadSerialNumber();
+        if (code != rcOK) {
+            JournalLog(u"Заводской номер ККТ не прочитан: денежная операция не выполнена, ничего не отправлено");
+            return code;
+        }
+    }
+    FJournalSerial = FDeviceSerialNum;
+    return rcOK;
 }
 
 void TDriverFR::ReadDoneNumbers(TFiscalResult& Result) {
@@ -253,10 +309,10 @@ TMoneyOutcome TDriverFR::CancelThenDecide(const TMoneyRecord& Record) {
         cancel = code == rcOK ? TCancel::Cancelled : IsLinkError(code) ? TCancel::LinkError : TCancel::Refused;
     } catch (const EError&) {
         // Taken as "no receipt open", as the counters were read a moment ago; one really left open
-        // shows as "Чек уже открыт" at the next begin, which cancels it then.
+        // shows as "Чек уже открыт" at the next command, which cancels it then.
         cancel = TCancel::Raised;
-        FOpenReceiptOwner = describe(Record);
     }
+    if (cancel == TCancel::Refused || cancel == TCancel::Raised) FOpenReceiptOwner = describe(Record);
     switch (cancel) {
         case TCancel::Cancelled: return TMoneyOutcome::moNotDone;
         case TCancel::LinkError: return TMoneyOutcome::moNone;
@@ -283,13 +339,15 @@ TMoneyOutcome TDriverFR::AskRegister(const TMoneyRecord& Record, TRegisterCounte
 // ---- the operation ----
 
 int32_t TDriverFR::RunMoneyOperation(TMoneyOperation& Op, TFiscalResult& Result) {
+    int32_t code = RequireSerial();
+    if (code != rcOK) return code;
     TMoneyJournal journal(JournalFolder());
-    int32_t code = SettleJournal(journal);
+    code = SettleJournal(journal);
     if (code != rcOK) return code;
 
     const std::string fingerprint = FingerprintText(Op.Prints.ByValue);
-    if (TMoneyRecord* earlier =
-            journal.AwaitingRetry(Op.Kind, fingerprint, FingerprintText(Op.Prints.ByType), MoneyClockNow())) {
+    if (TMoneyRecord* earlier = journal.AwaitingRetry(Op.Kind, fingerprint, FingerprintText(Op.Prints.ByType),
+                                                      FDeviceSerialNum, MoneyClockNow())) {
         // Done, and the host never heard: this is its retry. Answered only once the journal says so,
         // or an identical sale later would be answered from it too.
         earlier->Answered = true;
@@ -334,8 +392,18 @@ int32_t TDriverFR::RunMoneyOperation(TMoneyOperation& Op, TFiscalResult& Result)
 
     std::exception_ptr raised;
     try {
-        Call(Op.CommitMethod, Op.CommitArgs);
-        code = GetResult();
+        auto commit = [&] {
+            std::vector<Arg> args = Op.CommitArgs;
+            Call(Op.CommitMethod, args);
+            return GetResult();
+        };
+        code = commit();
+        // Cash refused because a receipt is open: that receipt is no live operation's (the lock is
+        // held). Cancelled and sent once more, but only once the drawer shows nothing moved.
+        if (code == kVendorReceiptOpen && Op.Kind != TMoneyKind::mkReceipt && NothingMoved(record)) {
+            ClearStrayReceipt(u"команда отправлена снова");
+            code = commit();
+        }
     } catch (const EError&) {
         raised = std::current_exception();
     }
@@ -361,9 +429,40 @@ int32_t TDriverFR::SettleJournal(TMoneyJournal& Journal) {
 
 int32_t TDriverFR::AfterSettling(const std::function<int32_t()>& Report) {
     // Once the shift changes, the counters can no longer tell whether a lost receipt was made.
+    int32_t code = RequireSerial();
+    if (code != rcOK) return code;
     TMoneyJournal journal(JournalFolder());
-    const int32_t code = SettleJournal(journal);
+    code = SettleJournal(journal);
     return code != rcOK ? code : Report();
+}
+
+bool TDriverFR::NothingMoved(const TMoneyRecord& Record) {
+    TRegisterCounters now;
+    return ReadCounters(now) == rcOK && OutcomeOf(Record, now) == TMoneyOutcome::moNotDone;
+}
+
+void TDriverFR::ClearStrayReceipt(const std::u16string& Then) {
+    JournalLog(u"На ККТ открыт чек, " +
+               (FOpenReceiptOwner.empty()
+                    ? std::u16string(u"о котором журнал не знает (программа была прервана, журнал потерян "
+                                     u"или чек начат другой программой)")
+                    : u"оставленный операцией журнала " + FOpenReceiptOwner) +
+               u": он аннулирован, и " + Then);
+    // What the command sent again answers tells whether the cancel took.
+    Call(u"printRecVoid");
+}
+
+int32_t TDriverFR::CallClearingStray(const std::u16string& Name, const std::u16string& Then,
+                                     const std::vector<Arg>& Args) {
+    // Sent under the register's lock: an open receipt belongs to no live operation of ours (a killed
+    // host, a lost journal, another program, a cancel that was refused), and would refuse the
+    // command for good.
+    int32_t code = CallChecked(Name, Args);
+    if (code == kVendorReceiptOpen) {
+        ClearStrayReceipt(Then);
+        code = CallChecked(Name, Args);
+    }
+    return code;
 }
 
 void TDriverFR::SettleDone(TMoneyJournal& Journal, TMoneyRecord& Record, TFiscalResult& Result, bool Answered) {
@@ -372,7 +471,13 @@ void TDriverFR::SettleDone(TMoneyJournal& Journal, TMoneyRecord& Record, TFiscal
     Record.Outcome = TMoneyOutcome::moDone;
     Record.Answer = Result;
     Record.Answered = Answered;
-    if (!Answered && Record.LostAt == 0) Record.LostAt = MoneyClockNow();
+    if (!Answered) {
+        // Its retry is awaited from now, however long the register was out of reach; and only on
+        // the register whose counters showed it done.
+        Record.KnownAt = MoneyClockNow();
+        if (Record.LostAt == 0) Record.LostAt = Record.KnownAt;
+        if (Record.Serial.empty()) Record.Serial = FDeviceSerialNum;
+    }
     SaveJournal(Journal);
 }
 

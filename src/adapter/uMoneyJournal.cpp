@@ -1,7 +1,10 @@
 #include "adapter/uMoneyJournal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -43,10 +46,11 @@ const char* nameOf(const TNamed (&table)[N], int value) {
 }
 
 template <size_t N>
-int valueOf(const TNamed (&table)[N], const std::string& name) {
+int valueOf(const TNamed (&table)[N], const char* field, const std::string& name) {
     for (const TNamed& n : table)
         if (name == n.Name) return n.Value;
-    throw EError(u"Неизвестное значение в журнале: " + utf8ToUtf16(name));
+    throw EMoneyJournalUnknown(u"неизвестное этой версии драйвера значение \"" + utf8ToUtf16(name) + u"\" в поле \"" +
+                               utf8ToUtf16(field) + u"\"");
 }
 
 json countersJson(const TRegisterCounters& c) { return {{"shift", c.Shift}, {"receipt", c.Receipt}, {"cash", c.Cash}}; }
@@ -89,48 +93,66 @@ const char16_t* MoneyOutcomeText(TMoneyOutcome outcome) {
     return u"ещё не выяснено";
 }
 
-std::string MoneyJournalToText(const std::vector<TMoneyRecord>& records, uint64_t nextId) {
+std::string MoneyJournalToText(const TMoneyJournalFile& journal) {
     json list = json::array();
-    for (const TMoneyRecord& r : records) {
-        list.push_back({{"id", r.Id},
-                        {"kind", nameOf(kKinds, int(r.Kind))},
-                        {"fingerprint", r.Fingerprint},
-                        {"fingerprintBy", r.FingerprintByType ? "type" : "value"},
-                        {"sum", r.Sum},
-                        {"baseline", countersJson(r.Baseline)},
-                        {"state", nameOf(kStates, int(r.State))},
-                        {"outcome", nameOf(kOutcomes, int(r.Outcome))},
-                        {"answer",
-                         {{"shift", r.Answer.DayNum},
-                          {"receipt", r.Answer.RecNum},
-                          {"document", r.Answer.DocumentNum},
-                          {"date", std::isfinite(r.Answer.RecDate) ? r.Answer.RecDate : 0.0}}},
-                        {"answered", r.Answered},
-                        {"lostAt", r.LostAt},
-                        {"serial", utf16ToUtf8(r.Serial)},
-                        {"device", utf16ToUtf8(r.Device)},
-                        {"begun", r.Begun}});
+    for (const TMoneyRecord& r : journal.Records) {
+        json j = {{"id", r.Id},
+                  {"kind", nameOf(kKinds, int(r.Kind))},
+                  {"fingerprint", r.Fingerprint},
+                  {"fingerprintBy", r.FingerprintByType ? "type" : "value"},
+                  {"sum", r.Sum},
+                  {"baseline", countersJson(r.Baseline)},
+                  {"state", nameOf(kStates, int(r.State))},
+                  {"outcome", nameOf(kOutcomes, int(r.Outcome))},
+                  {"answer",
+                   {{"shift", r.Answer.DayNum},
+                    {"receipt", r.Answer.RecNum},
+                    {"document", r.Answer.DocumentNum},
+                    {"date", std::isfinite(r.Answer.RecDate) ? r.Answer.RecDate : 0.0}}},
+                  {"answered", r.Answered},
+                  {"lostAt", r.LostAt},
+                  {"serial", utf16ToUtf8(r.Serial)},
+                  {"device", utf16ToUtf8(r.Device)},
+                  {"begun", r.Begun}};
+        // Written only when set: drivers of format 2 that know nothing of it read the file alike.
+        if (r.KnownAt) j["knownAt"] = r.KnownAt;
+        list.push_back(std::move(j));
     }
-    json doc = {{"format", kFormat}, {"next", nextId}, {"records", list}};
+    json doc = {{"format", kFormat}, {"next", journal.Next}, {"records", list}};
+    if (!journal.Carried.empty()) {
+        json carried = json::array();
+        for (const TCarriedJournal& c : journal.Carried) carried.push_back({{"from", utf16ToUtf8(c.From)}, {"upTo", c.UpTo}});
+        doc["carried"] = carried;
+    }
     return doc.dump(1) + "\n";
 }
 
-std::vector<TMoneyRecord> MoneyJournalFromText(const std::string& text, uint64_t& nextId) {
+TMoneyJournalFile MoneyJournalFromText(const std::string& text) {
+    json doc;
     try {
-        const json doc = json::parse(text);
-        const int format = doc.at("format").get<int>();
-        if (format != 1 && format != kFormat) throw EError(u"Неизвестный формат журнала");
-        nextId = doc.at("next").get<uint64_t>();
-        std::vector<TMoneyRecord> records;
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        throw EError(utf8ToUtf16(e.what()));
+    }
+    // Anything that parses is left to a person rather than thrown away: a newer driver may have
+    // written it.
+    try {
+        if (!doc.is_object() || !doc.contains("format")) throw EMoneyJournalUnknown(u"нет поля \"format\"");
+        const json& f = doc.at("format");
+        if (!f.is_number_integer() || (f.get<int64_t>() != 1 && f.get<int64_t>() != kFormat))
+            throw EMoneyJournalUnknown(u"формат " + utf8ToUtf16(f.dump()) + u", эта версия драйвера читает форматы 1 и 2");
+        const int format = f.get<int>();
+        TMoneyJournalFile file;
+        file.Next = doc.at("next").get<uint64_t>();
         for (const json& j : doc.at("records")) {
             TMoneyRecord r;
             r.Id = j.at("id").get<uint64_t>();
-            r.Kind = TMoneyKind(valueOf(kKinds, j.at("kind").get<std::string>()));
+            r.Kind = TMoneyKind(valueOf(kKinds, "kind", j.at("kind").get<std::string>()));
             r.Fingerprint = j.at("fingerprint").get<std::string>();
             r.Sum = j.at("sum").get<int64_t>();
             r.Baseline = countersFrom(j.at("baseline"));
-            r.State = TMoneyState(valueOf(kStates, j.at("state").get<std::string>()));
-            r.Outcome = TMoneyOutcome(valueOf(kOutcomes, j.at("outcome").get<std::string>()));
+            r.State = TMoneyState(valueOf(kStates, "state", j.at("state").get<std::string>()));
+            r.Outcome = TMoneyOutcome(valueOf(kOutcomes, "outcome", j.at("outcome").get<std::string>()));
             const json& a = j.at("answer");
             r.Answer = {a.at("shift").get<int32_t>(), a.at("receipt").get<int32_t>(), a.at("document").get<int32_t>(),
                         a.at("date").get<double>()};
@@ -140,18 +162,25 @@ std::vector<TMoneyRecord> MoneyJournalFromText(const std::string& text, uint64_t
                 // answered every retry it settled itself.
                 r.FingerprintByType = true;
             } else {
-                r.FingerprintByType = j.at("fingerprintBy").get<std::string>() == "type";
+                const std::string by = j.at("fingerprintBy").get<std::string>();
+                if (by != "type" && by != "value")
+                    throw EMoneyJournalUnknown(u"неизвестный способ отпечатка \"" + utf8ToUtf16(by) + u"\"");
+                r.FingerprintByType = by == "type";
                 r.Answered = j.at("answered").get<bool>();
                 r.LostAt = j.at("lostAt").get<int64_t>();
+                r.KnownAt = j.value("knownAt", int64_t{0});
                 r.Serial = utf8ToUtf16(j.at("serial").get<std::string>());
                 r.Device = utf8ToUtf16(j.at("device").get<std::string>());
             }
-            if (r.Id >= nextId) nextId = r.Id + 1;
-            records.push_back(std::move(r));
+            if (r.Id >= file.Next) file.Next = r.Id + 1;
+            file.Records.push_back(std::move(r));
         }
-        return records;
+        if (doc.contains("carried"))
+            for (const json& c : doc.at("carried"))
+                file.Carried.push_back({utf8ToUtf16(c.at("from").get<std::string>()), c.at("upTo").get<uint64_t>()});
+        return file;
     } catch (const json::exception& e) {
-        throw EError(utf8ToUtf16(e.what()));
+        throw EMoneyJournalUnknown(utf8ToUtf16(e.what()));
     }
 }
 
@@ -159,7 +188,83 @@ int64_t MoneyClockNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// ---- journals the register acted on that could not be written ----
+
+namespace {
+// Kept with the register's lock held, so that no host, in this process or another, runs a money
+// operation against the stale file meanwhile: its "begun" record would be settled as done and
+// answer an identical next sale from the receipt already printed.
+struct TUnsavedJournal {
+    std::string Text;
+    std::string Previous;
+    platform::FileLock Lock;
+};
+
+void writeJournalFiles(const std::u16string& fileName, const std::string& previous, const std::string& text) {
+    if (!previous.empty()) platform::writeFileAtomically(fileName + TMoneyJournal::kPreviousSuffix, previous);
+    platform::writeFileAtomically(fileName, text);
+}
+
+class TUnsavedJournals {
+public:
+    ~TUnsavedJournals() {
+        // The process ends: one last try, so that what the register did is not left to the counters.
+        for (auto& [name, j] : FJournals) {
+            try {
+                writeJournalFiles(name, j.Previous, j.Text);
+            } catch (...) {
+            }
+        }
+    }
+    void Keep(const std::u16string& name, TUnsavedJournal journal) {
+        std::lock_guard<std::mutex> guard(FMutex);
+        FJournals.insert_or_assign(name, std::move(journal));
+    }
+    bool Has(const std::u16string& name) {
+        std::lock_guard<std::mutex> guard(FMutex);
+        return FJournals.count(name) != 0;
+    }
+    // Writes the kept journal of that name, if any, and lets its lock go; false with the reason
+    // while it cannot be written.
+    bool Flush(const std::u16string& name, std::u16string& error) {
+        std::lock_guard<std::mutex> guard(FMutex);
+        const auto it = FJournals.find(name);
+        if (it == FJournals.end()) return true;
+        try {
+            writeJournalFiles(name, it->second.Previous, it->second.Text);
+        } catch (const EError& e) {
+            error = u"журнал, не записанный после проведённой на ККТ операции, всё ещё не записывается: " + e.message();
+            return false;
+        }
+        FJournals.erase(it);
+        return true;
+    }
+
+private:
+    std::mutex FMutex;
+    std::map<std::u16string, TUnsavedJournal> FJournals;
+};
+
+TUnsavedJournals& unsavedJournals() {
+    static TUnsavedJournals journals;
+    return journals;
+}
+}  // namespace
+
+bool HasUnsavedMoneyJournal(const std::u16string& fileName) { return unsavedJournals().Has(fileName); }
+
+// ---- the journal ----
+
 TMoneyJournal::TMoneyJournal(std::u16string folder) : FFolder(std::move(folder)) {}
+
+TMoneyJournal::~TMoneyJournal() {
+    if (!FUnsaved) return;
+    try {
+        unsavedJournals().Keep(FileName(), {std::move(*FUnsaved), std::move(FOnDisk), std::move(FLock)});
+    } catch (...) {
+        // Out of memory: the lock goes with this object, and the file says what it says.
+    }
+}
 
 std::u16string TMoneyJournal::FileName() const {
     if (FFolder.empty()) return {};
@@ -171,6 +276,7 @@ platform::FileLock::Result TMoneyJournal::Lock(int waitMs, std::u16string& error
         error = u"папка журнала денежных операций не определена";
         return platform::FileLock::Result::Failed;
     }
+    if (!unsavedJournals().Flush(FileName(), error)) return platform::FileLock::Result::Failed;
     if (!platform::forceDirectories(FFolder)) {
         error = u"не удалось создать папку \"" + FFolder + u"\"";
         return platform::FileLock::Result::Failed;
@@ -181,55 +287,146 @@ platform::FileLock::Result TMoneyJournal::Lock(int waitMs, std::u16string& error
     return r;
 }
 
-std::u16string TMoneyJournal::Load() {
+namespace {
+// One version of the journal as found on disk.
+struct TJournalVersion {
+    enum Kind { Missing, Parsed, Damaged } State = Missing;
+    bool Foreign = false;          // a link or a file with further names stands under the name
+    std::u16string Found;          // what stands there instead of a file of ours, or why it is damaged
+    bool Unreadable = false;       // a foreign name that holds nothing readable (a folder, a device)
+    std::string Bytes;
+    TMoneyJournalFile File;
+};
+
+// Reads and parses one version. An antivirus, an indexer or a backup tool may hold the file, or
+// even keep it from being looked at, for a moment: tried again for the wait, then EInOutError.
+TJournalVersion readVersion(const std::u16string& name, int waitMs) {
+    TJournalVersion v;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        const platform::OwnFileCheck own = platform::checkOwnFile(name);
+        if (own.State == platform::OwnFileCheck::Missing) return v;
+        std::u16string error = own.Found;
+        if (own.State != platform::OwnFileCheck::Unavailable) {
+            v.Foreign = own.State == platform::OwnFileCheck::Foreign;
+            v.Found = own.Found;
+            platform::FileRead read = platform::readFile(name);
+            if (read.State == platform::FileRead::Missing) return v;
+            if (read.State == platform::FileRead::Read) {
+                v.Bytes = std::move(read.Bytes);
+                break;
+            }
+            // A name that holds no file at all (a folder, a device) can never be read.
+            if (v.Foreign) {
+                v.Unreadable = true;
+                v.Found += u"), оно не читается (" + read.Error;
+                return v;
+            }
+            error = read.Error;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            throw EInOutError(u"Не удалось прочитать журнал денежных операций \"" + name + u"\": " + error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    try {
+        v.File = MoneyJournalFromText(v.Bytes);
+        v.State = TJournalVersion::Parsed;
+    } catch (const EMoneyJournalUnknown& e) {
+        throw EMoneyJournalUnknown(u"Журнал денежных операций \"" + name +
+                                   u"\" записан более новой версией драйвера или содержит то, чего эта версия не знает (" +
+                                   e.message() + u"); он оставлен как есть");
+    } catch (const EError& e) {
+        v.State = TJournalVersion::Damaged;
+        if (!v.Foreign) v.Found = e.message();
+    }
+    return v;
+}
+
+// Renames a file aside for a person to look at; the new name, or empty when it could not be done.
+std::u16string setAside(const std::u16string& name) {
+    const std::u16string aside = name + u".damaged-" + nowStamp();
+    return platform::renameFile(name, aside) ? aside : std::u16string();
+}
+
+std::u16string asideText(const std::u16string& name, const std::u16string& aside) {
+    return aside.empty() ? u"\"" + name + u"\" отложить не удалось" : u"\"" + name + u"\" отложен в \"" + aside + u"\"";
+}
+}  // namespace
+
+void TMoneyJournal::Clear() {
     FRecords.clear();
+    FCarried.clear();
     FNextId = 1;
+    FOnDisk.clear();
+    FAdjusted = false;
+}
+
+void TMoneyJournal::Use(TMoneyJournalFile file, std::string bytes) {
+    FRecords = std::move(file.Records);
+    FCarried = std::move(file.Carried);
+    FNextId = file.Next;
+    FOnDisk = std::move(bytes);
+    // A clock put back must not stretch the time a retry is awaited by as much.
+    const int64_t now = MoneyClockNow();
+    for (TMoneyRecord& r : FRecords)
+        for (int64_t* t : {&r.LostAt, &r.KnownAt})
+            if (*t > now) *t = now, FAdjusted = true;
+}
+
+std::u16string TMoneyJournal::Load() {
+    Clear();
     const std::u16string name = FileName();
     if (name.empty()) return {};
-    const platform::OwnFileCheck own = platform::checkOwnFile(name);
-    if (own.State == platform::OwnFileCheck::Missing) return {};
-    // An antivirus, an indexer or a backup tool may hold the file for a moment.
-    platform::FileRead read = platform::readFile(name);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadWaitMs);
-    while (read.State == platform::FileRead::Failed && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        read = platform::readFile(name);
-    }
-    if (read.State == platform::FileRead::Missing) return {};
-    const bool foreign = own.State == platform::OwnFileCheck::Foreign;
-    const std::u16string foundOther = u"Под именем журнала денежных операций \"" + name + u"\" найдено другое (" + own.Found;
-    if (read.State == platform::FileRead::Failed) {
-        // A name that holds no file at all (a folder, a device) can never be read: set aside like a
-        // damaged journal. A file of ours that cannot be read may hold records: nothing goes on.
-        if (!foreign) throw EInOutError(u"Не удалось прочитать журнал денежных операций \"" + name + u"\": " + read.Error);
-    } else {
-        try {
-            FRecords = MoneyJournalFromText(read.Bytes, FNextId);
-            if (!foreign) return {};
+    TJournalVersion newest = readVersion(name, kReadWaitMs);
+    const std::u16string foundOther = u"Под именем журнала денежных операций \"" + name + u"\" найдено другое (" + newest.Found;
+    if (newest.Foreign) {
+        if (newest.State == TJournalVersion::Parsed) {
+            Use(std::move(newest.File), std::move(newest.Bytes));
             return foundOther + u"): записи прочитаны, при записи это имя будет заменено собственным файлом журнала, тот файл не тронут";
-        } catch (const EError& e) {
-            if (foreign)
-                return foundOther + u"), и это не журнал (" + e.message() + u"): начат новый журнал, тот файл не тронут";
-            FRecords.clear();
-            FNextId = 1;
-            const std::u16string aside = name + u".damaged-" + nowStamp();
-            const bool moved = platform::renameFile(name, aside);
-            return u"Журнал денежных операций \"" + name + u"\" повреждён (" + e.message() + u"): " +
-                   (moved ? u"отложен в \"" + aside + u"\", начат новый"
-                          : std::u16string(u"отложить его не удалось, он будет перезаписан"));
         }
+        if (newest.Unreadable) {
+            const std::u16string aside = setAside(name);
+            return foundOther + u"): " + (aside.empty() ? u"начат новый журнал" : u"отложено в \"" + aside + u"\", начат новый журнал");
+        }
+        return foundOther + u"), и это не журнал: начат новый журнал, тот файл не тронут";
     }
-    const std::u16string aside = name + u".damaged-" + nowStamp();
-    const bool moved = platform::renameFile(name, aside);
-    return foundOther + u"), оно не читается (" +
-           read.Error + u"): " + (moved ? u"отложено в \"" + aside + u"\", начат новый журнал" : std::u16string(u"начат новый журнал"));
+    if (newest.State == TJournalVersion::Parsed) {
+        Use(std::move(newest.File), std::move(newest.Bytes));
+        return {};
+    }
+    // No journal is an empty one, whatever the previous version holds: the journal is always
+    // written after it, so only a person removes it.
+    if (newest.State == TJournalVersion::Missing) return {};
+    // Damaged: the version before it.
+    const std::u16string previousName = PreviousFileName();
+    TJournalVersion previous = readVersion(previousName, kReadWaitMs);
+    const std::u16string damaged = u"Журнал денежных операций \"" + name + u"\" повреждён (" + newest.Found + u"): ";
+    if (previous.State == TJournalVersion::Parsed && !previous.Foreign) {
+        const std::u16string aside = setAside(name);
+        Use(std::move(previous.File), std::move(previous.Bytes));
+        return damaged + asideText(name, aside) + u"; записи взяты из предыдущей версии \"" + previousName +
+               u"\" и будут сверены с ККТ";
+    }
+    // No version parses: printing goes on with a new journal, the copies kept for a person.
+    std::u16string copies = asideText(name, setAside(name));
+    if (previous.State != TJournalVersion::Missing && !previous.Foreign)
+        copies += u", " + asideText(previousName, setAside(previousName));
+    return u"ВНИМАНИЕ: " + damaged + u"предыдущей версии, которую можно прочитать, нет; " + copies +
+           u"; начат новый журнал. Записи о денежных операциях, которые в нём были, потеряны: сверьте последние "
+           u"операции с контрольной лентой ККТ";
 }
 
 void TMoneyJournal::Save() {
     if (FFolder.empty()) throw EInOutError(u"Папка журнала денежных операций не определена");
     if (!platform::forceDirectories(FFolder)) throw EInOutError(u"Не удалось создать папку " + FFolder);
-    platform::writeFileAtomically(FileName(), MoneyJournalToText(FRecords, FNextId));
+    std::string text = MoneyJournalToText({FNextId, FRecords, FCarried});
+    writeJournalFiles(FileName(), FOnDisk, text);
+    FOnDisk = std::move(text);
+    FUnsaved.reset();
+    FAdjusted = false;
 }
+
+void TMoneyJournal::KeepUnsaved() { FUnsaved = MoneyJournalToText({FNextId, FRecords, FCarried}); }
 
 TMoneyRecord* TMoneyJournal::Pending() {
     for (TMoneyRecord& r : FRecords)
@@ -238,14 +435,16 @@ TMoneyRecord* TMoneyJournal::Pending() {
 }
 
 bool TMoneyJournal::AwaitsRetry(const TMoneyRecord& r, int64_t now) const {
+    const int64_t since = RetryAwaitedSince(r);
     return r.State == TMoneyState::msSettled && r.Outcome == TMoneyOutcome::moDone && !r.Answered &&
-           now - r.LostAt < kAnswerKeptSeconds;
+           now - since < kAnswerKeptSeconds;
 }
 
 TMoneyRecord* TMoneyJournal::AwaitingRetry(TMoneyKind kind, const std::string& fingerprint, const std::string& byType,
-                                           int64_t now) {
+                                           const std::u16string& serial, int64_t now) {
     for (TMoneyRecord& r : FRecords)
-        if (AwaitsRetry(r, now) && r.Kind == kind && r.Fingerprint == (r.FingerprintByType ? byType : fingerprint))
+        if (AwaitsRetry(r, now) && r.Kind == kind && r.Serial == serial &&
+            r.Fingerprint == (r.FingerprintByType ? byType : fingerprint))
             return &r;
     return nullptr;
 }
@@ -268,11 +467,19 @@ TMoneyRecord& TMoneyJournal::Add(TMoneyRecord record) {
     return FRecords.back();
 }
 
-void TMoneyJournal::Take(const TMoneyJournal& other) {
+size_t TMoneyJournal::Take(const TMoneyJournal& other) {
+    const std::u16string from = other.FileName();
+    auto carried = std::find_if(FCarried.begin(), FCarried.end(), [&](const TCarriedJournal& c) { return c.From == from; });
+    if (carried == FCarried.end()) carried = FCarried.insert(FCarried.end(), {from, 0});
+    size_t taken = 0;
     for (TMoneyRecord r : other.FRecords) {
+        if (r.Id <= carried->UpTo) continue;
+        carried->UpTo = r.Id;
         r.Id = FNextId++;
         FRecords.push_back(std::move(r));
+        ++taken;
     }
+    return taken;
 }
 
 }  // namespace fr

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/Errors.h"
 #include "fiscal/uBaseFR.h"
 #include "platform/Platform.h"
 
@@ -44,22 +45,50 @@ struct TMoneyRecord {
     // retry within kAnswerKeptSeconds of LostAt.
     bool Answered = true;
     int64_t LostAt = 0;     // when its answer was lost, seconds since 1970 (UTC); 0: never
+    // When settling found it done without the host being told, seconds since 1970 (UTC); 0: at
+    // the loss. The retry is awaited from then: a register out of reach for a weekend still has
+    // its lost sale answered on Monday.
+    int64_t KnownAt = 0;
     std::u16string Serial;  // the register's serial number; empty when it gave none
     std::u16string Device;  // the device ID of the host's driver that made it
     std::string Begun;      // local time it was begun, for people reading the file
 };
 
-// The records in the journal file's format, and back. FromText reads formats 1 and 2 and raises
-// EError for text that is not a journal of either.
-std::string MoneyJournalToText(const std::vector<TMoneyRecord>& records, uint64_t nextId);
-std::vector<TMoneyRecord> MoneyJournalFromText(const std::string& text, uint64_t& nextId);
+// A journal of an earlier version carried into the register's: its file, and the highest record
+// number taken from it, so that a file whose rename failed is never carried twice.
+struct TCarriedJournal {
+    std::u16string From;
+    uint64_t UpTo = 0;
+};
+
+// What the journal's file holds.
+struct TMoneyJournalFile {
+    uint64_t Next = 1;
+    std::vector<TMoneyRecord> Records;
+    std::vector<TCarriedJournal> Carried;
+};
+
+// A journal this version does not understand: of a newer format, or with a state, kind or value
+// it does not know. It may hold a newer driver's records, so it is never set aside or rewritten.
+class EMoneyJournalUnknown : public EError {
+public:
+    explicit EMoneyJournalUnknown(std::u16string message) : EError(std::move(message), "EInOutError") {}
+};
+
+// The journal in its file's format, and back. FromText reads formats 1 and 2; it raises
+// EMoneyJournalUnknown for a journal it does not understand and EError for text that is no
+// journal at all (not JSON, cut short, zeros).
+std::string MoneyJournalToText(const TMoneyJournalFile& journal);
+TMoneyJournalFile MoneyJournalFromText(const std::string& text);
 
 const char16_t* MoneyKindText(TMoneyKind kind);
 const char16_t* MoneyOutcomeText(TMoneyOutcome outcome);
 const char16_t* MoneyStateText(TMoneyState state);
 
-// Seconds since 1970 (UTC): the clock of LostAt.
+// Seconds since 1970 (UTC): the clock of LostAt and KnownAt.
 int64_t MoneyClockNow();
+// When the retry of a done record the host never heard of began to be awaited.
+inline int64_t RetryAwaitedSince(const TMoneyRecord& r) { return r.KnownAt ? r.KnownAt : r.LostAt; }
 
 class TMoneyJournal {
 public:
@@ -71,50 +100,84 @@ public:
     static constexpr int kReadWaitMs = 2000;
     static constexpr const char16_t* kFileName = u"money-journal.json";
     static constexpr const char16_t* kLockName = u"money-journal.lock";
+    // The version before the last save, beside the journal.
+    static constexpr const char16_t* kPreviousSuffix = u".prev";
 
     explicit TMoneyJournal(std::u16string folder);
     TMoneyJournal(const TMoneyJournal&) = delete;
     TMoneyJournal& operator=(const TMoneyJournal&) = delete;
+    // A journal the register acted on but that could not be written is handed to the process,
+    // with the register's lock (KeepUnsaved).
+    ~TMoneyJournal();
 
     const std::u16string& Folder() const { return FFolder; }
     std::u16string FileName() const;
+    std::u16string PreviousFileName() const { return FileName() + kPreviousSuffix; }
 
     // Takes the register's lock beside the journal (the folder made first), waiting up to waitMs:
     // one money operation at a time on a register, across driver objects and processes. Held
-    // until the journal object goes.
+    // until the journal object goes. A journal this process could not write after the register
+    // had acted (KeepUnsaved) is written first; Failed, with the reason, while it still cannot be.
     platform::FileLock::Result Lock(int waitMs, std::u16string& error);
 
-    // Reads the file. No file is an empty journal. A file that reads but is not a journal is
-    // renamed aside (FileName + ".damaged-<time>") and the journal starts empty. A link (or a file
-    // with further names) under the journal's name is read, never written through: the next Save
-    // replaces the name with a file of our own. Returns what was done then, for the debug log;
-    // empty otherwise. Raises EInOutError when the file is there but cannot be read for
-    // kReadWaitMs (the records in it must not be lost).
+    // Reads the file. No file is an empty journal. A link (or a file with further names) under the
+    // journal's name is read, never written through: the next Save replaces the name with a file of
+    // our own. A file that does not parse (torn, cut short, zeros) is renamed aside
+    // (FileName + ".damaged-<time>") and the previous version (PreviousFileName) is read instead;
+    // only when that does not parse either is it set aside too and the journal starts empty.
+    // Times recorded ahead of the computer's clock (the clock was put back) are taken as now.
+    // Returns what was done, for the debug log; empty when nothing was. Raises EInOutError when a
+    // file is there but cannot be opened or read for kReadWaitMs (the records in it must not be
+    // lost), and EMoneyJournalUnknown for a journal this version does not understand.
     std::u16string Load();
-    // Writes the whole journal: a temporary file, flushed, renamed over. Raises EInOutError.
+    // Writes the whole journal: the version it replaces first to PreviousFileName, then the
+    // journal, each through a temporary file, flushed, renamed over. Raises EInOutError.
     void Save();
+    // Keeps what Save could not write in the process, with the register's lock, when this object
+    // goes: the next Lock of this journal in the process writes it first, and refuses until it can.
+    // A later successful Save drops it.
+    void KeepUnsaved();
+    bool Unsaved() const { return FUnsaved.has_value(); }
+    // Whether Load changed something the file should be written with (a time taken as now).
+    bool Adjusted() const { return FAdjusted; }
+
+    // Earlier journals carried into this one.
+    const std::vector<TCarriedJournal>& Carried() const { return FCarried; }
 
     // The oldest record not settled, or null.
     TMoneyRecord* Pending();
-    // A done operation of this kind and fingerprint whose answer never reached the host, its
-    // answer lost less than kAnswerKeptSeconds before `now`; the oldest, or null.
+    // A done operation of this kind and fingerprint, made on the register of this serial number,
+    // whose answer never reached the host, its outcome known less than kAnswerKeptSeconds before
+    // `now`; the oldest, or null.
     TMoneyRecord* AwaitingRetry(TMoneyKind kind, const std::string& fingerprint, const std::string& byType,
-                                int64_t now);
+                                const std::u16string& serial, int64_t now);
     // Appends a record with the next number; drops the oldest settled records beyond
     // kKeptSettled first (never one that still awaits its retry). The reference holds until the
     // next Add, Load or Take.
     TMoneyRecord& Add(TMoneyRecord record);
-    // Appends the other journal's records, numbered on from this one's.
-    void Take(const TMoneyJournal& other);
+    // Appends the other journal's records not carried from it before, numbered on from this
+    // one's, and remembers how far it was carried; the number of records taken.
+    size_t Take(const TMoneyJournal& other);
     const std::vector<TMoneyRecord>& Records() const { return FRecords; }
 
 private:
     bool AwaitsRetry(const TMoneyRecord& r, int64_t now) const;
+    void Clear();
+    void Use(TMoneyJournalFile file, std::string bytes);
 
     std::u16string FFolder;
     std::vector<TMoneyRecord> FRecords;
+    std::vector<TCarriedJournal> FCarried;
     uint64_t FNextId = 1;
+    // The file's content as it stands on disk, to become the previous version at the next save.
+    std::string FOnDisk;
+    std::optional<std::string> FUnsaved;
+    bool FAdjusted = false;
     platform::FileLock FLock;
 };
+
+// The journal a process could not write after the register acted, per file name: written at the
+// next Lock, or when the process ends.
+bool HasUnsavedMoneyJournal(const std::u16string& fileName);
 
 }  // namespace fr

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "automation/FormatSettings.h"
 
@@ -95,9 +96,11 @@ bool renameFile(const std::u16string& from, const std::u16string& to);
 // ---- Files of our own in folders others can write ----
 // A regular file with no other name, reached without a link: a file of our own. Anything else
 // (a symbolic link, a junction or other reparse point, a hard link to a file with further names,
-// a folder, a device) is foreign: Found says what it is, for the log.
+// a folder, a device) is foreign: Found says what it is, for the log. A name that cannot even be
+// looked at now (access denied by an antivirus filter, a sharing violation) is unavailable, not
+// foreign: Found carries the system's message.
 struct OwnFileCheck {
-    enum Kind { Missing, Own, Foreign } State = Missing;
+    enum Kind { Missing, Own, Foreign, Unavailable } State = Missing;
     std::u16string Found;
 };
 OwnFileCheck checkOwnFile(const std::u16string& fileName);
@@ -114,6 +117,16 @@ public:
     FileLock() = default;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    // Handed on whole: the lock stays held by the new owner.
+    FileLock(FileLock&& other) noexcept : FHandle(other.FHandle) { other.FHandle = -1; }
+    FileLock& operator=(FileLock&& other) noexcept {
+        if (this != &other) {
+            FileLock released(std::move(*this));
+            FHandle = other.FHandle;
+            other.FHandle = -1;
+        }
+        return *this;
+    }
     ~FileLock();
     // Waits up to waitMs for the lock. Busy: someone held it all that time; Failed: the file
     // cannot be made or locked, and error says why.

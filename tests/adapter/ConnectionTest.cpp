@@ -82,7 +82,9 @@ TEST(DriverConnection, TheErrorStateIsReadAfterEachCheckedCall) {
         EXPECT_EQ(h.description(), c.expectedDescription);
         std::vector<std::u16string> reads;
         for (const auto& call : h.fake->calls) reads.push_back(call.name);
-        EXPECT_EQ(reads, (std::vector<std::u16string>{u"start", u"LastError", u"LastError", c.textRead, u"SN"}));
+        // SN's error state too: a register that does not answer it is asked again before money moves.
+        EXPECT_EQ(reads, (std::vector<std::u16string>{u"start", u"LastError", u"LastError", c.textRead, u"SN",
+                                                      u"LastError", u"LastError", u"LastErrorText"}));
     }
 }
 

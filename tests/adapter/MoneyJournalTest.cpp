@@ -1,5 +1,4 @@
-// The journal's file and the fingerprint of a host's input: what is kept, where, how a damaged
-// file is set aside without stopping the sale.
+// The journal's file and the fingerprint of a host's input: what is kept and where.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string fp(const Variant& v) { return FingerprintText(InDataFingerprint({&v})); }
-
-std::vector<fs::path> filesIn(const fs::path& folder) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) out.push_back(e.path());
-    return out;
-}
 
 void writeText(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -113,6 +105,8 @@ TEST(MoneyJournal, RecordsSurviveTheFileAndOnlyTheLastSettledAreKept) {
     open.State = TMoneyState::msUnknown;
     open.Answer = {7, 4, -1, 46000.5};
     open.Begun = "2026-12-11 10:00:00";
+    open.LostAt = 1796981412;
+    open.KnownAt = 1796981472;
     j.Add(open);
     for (int i = 0; i < 20; ++i) {
         TMoneyRecord done;
@@ -138,42 +132,12 @@ TEST(MoneyJournal, RecordsSurviveTheFileAndOnlyTheLastSettledAreKept) {
     EXPECT_EQ(r.Answer.RecNum, 4);
     EXPECT_EQ(r.Answer.RecDate, 46000.5);
     EXPECT_EQ(r.Begun, "2026-12-11 10:00:00");
+    EXPECT_EQ(r.LostAt, 1796981412);
+    EXPECT_EQ(r.KnownAt, 1796981472);
     EXPECT_EQ(again.Records().back().Id, 21u);
     EXPECT_EQ(again.Pending(), &again.Records().front());
     // Numbers go on after the pruned ones.
     EXPECT_EQ(again.Add({}).Id, 22u);
-}
-
-TEST(MoneyJournal, ADamagedJournalIsSetAsideAndTheSaleGoesOn) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"not JSON", "\x01\x02 garbage"},
-        {"cut short", "{\"format\": 1, \"next\": 2, \"records\": [{\"id\": 1, \"kind\": \"receipt\""},
-        {"another format", "{\"format\": 3, \"next\": 1, \"records\": []}"},
-        {"an unknown state",
-         "{\"format\":1,\"next\":2,\"records\":[{\"id\":1,\"kind\":\"receipt\",\"fingerprint\":\"x\",\"sum\":0,"
-         "\"baseline\":{\"shift\":7,\"receipt\":3,\"cash\":0},\"state\":\"lost\",\"outcome\":\"none\","
-         "\"answer\":{\"shift\":-1,\"receipt\":-1,\"document\":-1,\"date\":0},\"begun\":\"\"}]}"},
-        {"a field of the wrong type", "{\"format\": 1, \"next\": \"two\", \"records\": []}"},
-    };
-    for (const auto& [what, text] : cases) {
-        DriverHost<TLogRecordingDriver> h;
-        ScriptedRegister reg(*h.fake);
-        const fs::path file = fs::path(h.driver->JournalFolder()) / "money-journal.json";
-        writeText(file, text);
-        EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << what;
-        EXPECT_EQ(reg.printed, 1) << what;
-        EXPECT_TRUE(h.driver->logged("повреждён")) << what;
-        const auto files = filesIn(file.parent_path());
-        ASSERT_EQ(files.size(), 3u) << what;  // the new journal, the one set aside and the lock
-        bool asideKept = false;
-        for (const auto& f : files)
-            if (f.filename().string().rfind("money-journal.json.damaged-", 0) == 0)
-                asideKept = platform::readWholeFile(f.u16string()) == text;
-        EXPECT_TRUE(asideKept) << what;
-        TMoneyJournal fresh(h.driver->JournalFolder());
-        EXPECT_EQ(u8(fresh.Load()), "") << what;
-        EXPECT_EQ(fresh.Records().size(), 1u) << what;
-    }
 }
 
 // The journal belongs to the register: under the common data folder, named after its serial

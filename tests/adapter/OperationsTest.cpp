@@ -26,9 +26,9 @@ TEST(DriverOperations, ShiftAndReportsAnswerTheFiscalResult) {
     };
     const double march1 = encodeDate(2024, 3, 1), march31 = encodeDate(2024, 3, 31);
     const Case cases[] = {
-        {u"OpenDay", inData({Variant(u"1"), Variant(u"Иванова")}), Seq{"printNullReceipt()"}},
+        {u"OpenDay", inData({Variant(u"1"), Variant(u"Иванова")}), kSerial + Seq{"printNullReceipt()"}},
         {u"PrintXReport", Variant(), Seq{"printXReport()"}},
-        {u"PrintZReport", Variant(), Seq{"printZReport()"}},
+        {u"PrintZReport", Variant(), kSerial + Seq{"printZReport()"}},
         {u"PrintExtReport", inData({Variant(1), Variant::date(march1), Variant::date(march31)}),
          Seq{"printPeriodicReport(0,&010324,&310324)"}},
         {u"PrintExtReport", inData({Variant(2), Variant(), Variant(), Variant(5), Variant(12)}),
@@ -95,10 +95,10 @@ TEST(DriverOperations, EncashChecksTheDrawerBeforeAWithdrawal) {
         int32_t cashError = 0;  // the error state Cash leaves
     };
     const Case cases[] = {
-        {0, 150.0, 100.0, 3017, kCounters},
-        {0, 150.0, 100.0, 3, kCounters, 3},  // the drawer could not be read: that error, not a shortage
-        {0, 150.0, 150.0, 0, kCounters + Seq{"printRecCash(-150)"} + kFiscalParams},
-        {1, 150.0, 0.0, 0, kCounters + Seq{"printRecCash(&150)"} + kFiscalParams},
+        {0, 150.0, 100.0, 3017, kSerial + kCounters},
+        {0, 150.0, 100.0, 3, kSerial + kCounters, 3},  // the drawer could not be read: that error, not a shortage
+        {0, 150.0, 150.0, 0, kSerial + kCounters + Seq{"printRecCash(-150)"} + kFiscalParams},
+        {1, 150.0, 0.0, 0, kSerial + kCounters + Seq{"printRecCash(&150)"} + kFiscalParams},
         {0, -10.0, 100.0, 1004, {}},  // the sign would turn a withdrawal into a deposit
         {1, -10.0, 100.0, 1004, {}},
     };
@@ -252,11 +252,12 @@ TEST(DriverOperations, AnErrorEscapingACallStillGoesThroughTheConversion) {
         EXPECT_EQ(h.description(), "Сбой вызова") << u8(c.method);
         EXPECT_EQ(h.driver->converted, std::vector<int32_t>{0}) << u8(c.method);
     }
-    // Enable: the code Connect gave is converted on the way out.
+    // Enable: a serial number that cannot be read (it is asked again before money moves) leaves
+    // the code Connect gave, and its text.
     DriverHost<TConvertRecordingDriver> h;
     h.fake->errors[u"start"] = {25, u"T", u""};
     h.fake->raises[u"SN"] = u"Сбой вызова";
     std::u16string d;
-    EXPECT_ANY_THROW(h.driver->EnableDevice(d));
+    EXPECT_EQ(h.driver->EnableDevice(d), 25);
     EXPECT_EQ(u8(d), "T [25]");
 }

@@ -108,37 +108,37 @@ TEST(Receipt, FiscalCallSequences) {
     unconvertible.array().at({5, 1}) = Variant(u"abc");
     const Case cases[] = {
         {"a sale", sale({bread, milk}, {{0, 50}, {3, 50}}), 0,
-         kCounters + Seq{kBegin, kBread, kMilk, "printRecTotal(&50,&0)", "printRecTotal(&50,&3)", "endFiscalReceipt()"} +
+         kSerial + kCounters + Seq{kBegin, kBread, kMilk, "printRecTotal(&50,&0)", "printRecTotal(&50,&3)", "endFiscalReceipt()"} +
              kFiscalParams},
         {"a return", sale({bread}, {{0, 20}}, 1), 0,
-         kCounters + Seq{"beginFiscalReceipt(&1,&Иванова)", kBread, "printRecTotal(&20,&0)", "endFiscalReceipt()"} +
+         kSerial + kCounters + Seq{"beginFiscalReceipt(&1,&Иванова)", kBread, "printRecTotal(&20,&0)", "endFiscalReceipt()"} +
              kFiscalParams},
         {"the second item rejected", sale({bread, milk}, {{0, 100}}), 30,
-         kCounters + Seq{kBegin, kBread, kMilk, "printRecVoid()"},
+         kSerial + kCounters + Seq{kBegin, kBread, kMilk, "printRecVoid()"},
          [](auto& f) { f.errorsAt[{u"printRecItem", 2}] = {30, u"Недопустимая налоговая группа", u""}; },
          "Недопустимая налоговая группа [30]"},
         {"the second quantity does not convert", receipt(unconvertible, payments({{0, 100}}), common(true, 100)), 1004,
-         kCounters + Seq{kBegin, kBread, "printRecVoid()"}},
+         kSerial + kCounters + Seq{kBegin, kBread, "printRecVoid()"}},
         {"payment type 4, after every item", sale({bread, milk}, {{0, 10}, {4, 90}}), 3012,
-         kCounters + Seq{kBegin, kBread, kMilk, "printRecTotal(&10,&0)", "printRecVoid()"}, nullptr,
+         kSerial + kCounters + Seq{kBegin, kBread, kMilk, "printRecTotal(&10,&0)", "printRecVoid()"}, nullptr,
          "Номер оплаты вне допустимого диапазона"},
-        {"payment type -1", sale({bread}, {{-1, 20}}), 3012, kCounters + Seq{kBegin, kBread, "printRecVoid()"}},
-        {"the receipt cannot begin", sale({bread}, {{0, 20}}), 10, kCounters + Seq{kBegin, "printRecVoid()"},
+        {"payment type -1", sale({bread}, {{-1, 20}}), 3012, kSerial + kCounters + Seq{kBegin, kBread, "printRecVoid()"}},
+        {"the receipt cannot begin", sale({bread}, {{0, 20}}), 10, kSerial + kCounters + Seq{kBegin, "printRecVoid()"},
          [](auto& f) { f.errors[u"beginFiscalReceipt"] = {10, u"Смена не открыта", u""}; }},
         // A refused end is checked with the register too: it may have made the receipt anyway.
         {"the end refused", sale({bread}, {{0, 5}}), 22,
-         kCounters + Seq{kBegin, kBread, "printRecTotal(&5,&0)", "endFiscalReceipt()"} + kCounters +
+         kSerial + kCounters + Seq{kBegin, kBread, "printRecTotal(&5,&0)", "endFiscalReceipt()"} + kCounters +
              Seq{"printRecVoid()"},
          [](auto& f) { f.errors[u"endFiscalReceipt"] = {22, u"Сумма оплаты меньше итога чека", u""}; }},
         {"an error escapes after a successful item", sale({bread, milk}, {{0, 100}}), 1001,
-         kCounters + Seq{kBegin, kBread, kMilk, "printRecVoid()"},
+         kSerial + kCounters + Seq{kBegin, kBread, kMilk, "printRecVoid()"},
          [](auto& f) { f.raisesAt[{u"printRecItem", 2}] = u"Сбой связи"; }, "Сбой связи"},
         // After the end: the register is asked again, shows no new receipt, and the receipt is
         // cancelled in case the end never reached it.
         {"an error escapes reading the end's state", sale({bread}, {{0, 20}}), 1001,
-         kCounters + Seq{kBegin, kBread, "printRecTotal(&20,&0)", "endFiscalReceipt()"} + kCounters +
+         kSerial + kCounters + Seq{kBegin, kBread, "printRecTotal(&20,&0)", "endFiscalReceipt()"} + kCounters +
              Seq{"printRecVoid()"},
-         [](auto& f) { f.raisesAt[{u"LastError", 11}] = u"Сбой связи"; }, "Сбой связи"},
+         [](auto& f) { f.raisesAt[{u"LastError", 13}] = u"Сбой связи"; }, "Сбой связи"},  // after SN's and the rows' reads
         {"receipt type 2", sale({bread}, {{0, 20}}, 2), 1004, {}},
     };
     for (const auto& c : cases) {
@@ -177,7 +177,7 @@ TEST(Receipt, FiscalItemArguments) {
         h.driver->LoadDriverSettings();
         ASSERT_EQ(h.call(u"PrintReceipt", receipt(goods({c.g}), payments({{0, 20}}), common(true, 20))), 0);
         ASSERT_GE(h.fake->sequence().size(), 2u);
-        EXPECT_EQ(h.fake->sequence()[kCounters.size() + 1], c.call);
+        EXPECT_EQ(h.fake->sequence()[kSerial.size() + kCounters.size() + 1], c.call);
         const auto item = h.fake->callsOf(u"printRecItem").at(0);
         EXPECT_EQ(item.args.at(1).type(), VarType::CY);
         EXPECT_EQ(item.args.at(4).type(), VarType::CY);
@@ -210,7 +210,7 @@ TEST(Receipt, ExtraTextAndBarcodesInBothPaths) {
             const Seq all = h.fake->sequence();
             if (fiscal) {
                 // After the counters and the item: its extra text, then the barcode, then the payment.
-                const size_t at = kCounters.size() + 2;
+                const size_t at = kSerial.size() + kCounters.size() + 2;
                 EXPECT_EQ(all.at(at), "printText(&подарок)");
                 got.assign(all.begin() + at + 1, all.begin() + at + 1 + static_cast<long>(c.fiscalAfterItem.size()));
                 EXPECT_EQ(got, c.fiscalAfterItem) << u8(c.barcode);

@@ -33,6 +33,7 @@ struct ScriptedRegister {
 
 private:
     FakeUniversalDriver& f;
+    std::set<std::u16string> refusedForOpen;  // refused with "Чек уже открыт" while a receipt was open
 
     void act(const RecordedCall& c) {
         const std::u16string& name = c.name;
@@ -40,11 +41,16 @@ private:
         if (downBefore.erase(name)) down = true;
         if (down) throw EOleError(u"Нет связи с ККТ");
         if (lostBefore.erase(name)) throw EOleError(u"Нет связи с ККТ");
+        if (!open && refusedForOpen.erase(name)) f.errors.erase(name);
         // A refusal set by the test: not carried out (a link error may hide one that was).
         const auto refusal = f.errors.find(name);
         const bool refused = name != u"beginFiscalReceipt" && name != u"printRecVoid" && refusal != f.errors.end() &&
                              refusal->second.code != 0 && !IsLinkError(refusal->second.code);
         if (refused) {
+        } else if (open && (name == u"printZReport" || name == u"printNullReceipt" || name == u"printRecCash")) {
+            // A register takes no other document while a receipt is open.
+            f.errors[name] = {20, u"Чек уже открыт", u""};
+            refusedForOpen.insert(name);
         } else if (name == u"beginFiscalReceipt") {
             if (open) {
                 f.errors[name] = {20, u"Чек уже открыт", u""};
@@ -112,5 +118,25 @@ inline Variant saleInData(double price, const std::u16string& name = u"Хлеб"
 }
 
 inline Variant cashInData(int32_t type, double sum) { return inData({Variant(type), Variant(sum)}); }
+
+// How many of the calls begin with the prefix.
+inline int countCalls(const Seq& calls, const std::string& prefix) {
+    int n = 0;
+    for (const auto& c : calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+}
+
+// The universal-driver calls that print or move money, or cancel a receipt: none may be sent by
+// an operation that is refused before it starts.
+inline int moneyCalls(const FakeUniversalDriver& f) {
+    const Seq calls = f.sequence();
+    return countCalls(calls, "beginFiscalReceipt") + countCalls(calls, "printRecCash") + countCalls(calls, "printRecVoid") +
+           countCalls(calls, "printZReport") + countCalls(calls, "printNullReceipt");
+}
+
+// The journal's file of a register, by its serial number, under a journals' root.
+inline std::filesystem::path journalFile(const TempFolder& root, const std::string& serial = "0012345678") {
+    return root.path / ("SN-" + serial) / "money-journal.json";
+}
 
 }  // namespace fr::test

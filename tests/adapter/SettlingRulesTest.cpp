@@ -37,12 +37,6 @@ std::vector<TMoneyRecord> records(Host& h) {
     return journal.Records();
 }
 
-int count(const Seq& calls, const std::string& prefix) {
-    int n = 0;
-    for (const auto& c : calls) n += c.rfind(prefix, 0) == 0;
-    return n;
-}
-
 bool isReceipt(const Variant& in) { return in.array().at(0).isArray(); }
 const char16_t* methodOf(const Variant& in) { return isReceipt(in) ? u"PrintReceipt" : u"Encash"; }
 
@@ -56,6 +50,18 @@ Variant retyped(double price) {
     paid.lo64 = static_cast<uint64_t>(price * 100), paid.scale = 2;
     v.array().at(1).array().at({1, 0}) = Variant::decimal(paid);  // Decimal for Currency
     return v;
+}
+
+// Moves every time the journal's file records ("lostAt", "knownAt") by so many seconds.
+void shiftTimes(const fs::path& file, int64_t seconds) {
+    std::string text = *platform::readWholeFile(file.u16string());
+    for (const std::string field : {"\"lostAt\": ", "\"knownAt\": "})
+        for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at)) {
+            at += field.size();
+            const size_t end = text.find_first_of(",\n}", at);
+            text.replace(at, end - at, std::to_string(std::stoll(text.substr(at, end - at)) + seconds));
+        }
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 }  // namespace
@@ -164,17 +170,11 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
          saleInData(10), 0, false, 1, 0, u"dev-2"},
         {"another deposit", cashInData(1, 50), [&](Host& o, auto&) { ok(o, u"Encash", cashInData(1, 20)); },
          cashInData(1, 50), 0, false, 0, 700000},
-        {"more than a day", saleInData(10),
+        {"more than a day since it was found done", saleInData(10),
          [&](Host& o, auto&) {
              ok(o, u"PrintReceipt", saleInData(20));
-             // The answer kept for its retry, as if lost 25 hours ago.
-             const fs::path file = fs::path(o.driver->JournalFolder()) / "money-journal.json";
-             std::string text = *platform::readWholeFile(file.u16string());
-             const std::string lost = "\"lostAt\": ";
-             const size_t at = text.find(lost) + lost.size();
-             const int64_t then = std::stoll(text.substr(at)) - 25 * 3600;
-             text.replace(at, text.find(',', at) - at, std::to_string(then));
-             std::ofstream(file, std::ios::binary) << text;
+             // The answer kept for its retry, as if lost and found done 25 hours ago.
+             shiftTimes(journalFile(o.journal), -25 * 3600);
          },
          saleInData(10), 0, true, 3, 0},
         {"the register out of reach at the Z report", saleInData(10),
@@ -208,7 +208,7 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
         a.fake->calls.clear();
         EXPECT_EQ(b.call(methodOf(c.retry), c.retry), c.retryCode) << (c.retryCode ? b.description() : "");
         const Seq calls = a.fake->sequence();
-        EXPECT_EQ(count(calls, "beginFiscalReceipt") + count(calls, "printRecCash"), c.retryPrints ? 1 : 0);
+        EXPECT_EQ(countCalls(calls, "beginFiscalReceipt") + countCalls(calls, "printRecCash"), c.retryPrints ? 1 : 0);
         EXPECT_EQ(reg.printed, c.printed);
         EXPECT_EQ(reg.cash - 1000000, c.cashMoved);
         if (!c.retryPrints && isReceipt(c.retry)) {
@@ -218,7 +218,7 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
         // Answered once: the same sale again is a new customer's, and prints.
         a.fake->calls.clear();
         EXPECT_EQ(b.call(methodOf(c.retry), c.retry), 0);
-        EXPECT_EQ(count(a.fake->sequence(), "beginFiscalReceipt") + count(a.fake->sequence(), "printRecCash"), 1);
+        EXPECT_EQ(countCalls(a.fake->sequence(), "beginFiscalReceipt") + countCalls(a.fake->sequence(), "printRecCash"), 1);
     }
 }
 
@@ -258,7 +258,7 @@ TEST(SettlingRules, AJournalThatCannotBeReadOrWrittenRefusesTheOperation) {
         h.fake->calls.clear();
         EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), rcDeviceBusy);
         EXPECT_NE(h.description().find("money-journal"), std::string::npos) << h.description();
-        EXPECT_EQ(count(h.fake->sequence(), "beginFiscalReceipt") + count(h.fake->sequence(), "printRecVoid"), 0);
+        EXPECT_EQ(countCalls(h.fake->sequence(), "beginFiscalReceipt") + countCalls(h.fake->sequence(), "printRecVoid"), 0);
         release();
         EXPECT_EQ(platform::readWholeFile(file.u16string()), kept);
         // Once it can be read and written again the retry is answered: printed once.
@@ -339,7 +339,7 @@ TEST(SettlingRules, AReceiptLeftOpenIsCancelledWhenTheBeginFindsIt) {
         EXPECT_EQ(b.call(u"PrintReceipt", saleInData(10)), 0) << b.description();
         EXPECT_EQ(reg.printed, 1);
         EXPECT_FALSE(reg.open);
-        EXPECT_EQ(count(a.fake->sequence(), "beginFiscalReceipt"), 2);
+        EXPECT_EQ(countCalls(a.fake->sequence(), "beginFiscalReceipt"), 2);
         EXPECT_TRUE(b.driver->logged(c.logged));
     }
 }
@@ -362,9 +362,97 @@ TEST(SettlingRules, ARecordOfAnotherRegisterIsNeverSettledAgainstThisOne) {
     // The counters here stand one above the record's baseline, as if it had been made: not believed.
     h.fake->calls.clear();
     EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0);
-    EXPECT_EQ(count(h.fake->sequence(), "beginFiscalReceipt"), 1);
+    EXPECT_EQ(countCalls(h.fake->sequence(), "beginFiscalReceipt"), 1);
     EXPECT_EQ(reg.printed, 2);
     EXPECT_TRUE(h.driver->logged("ВНИМАНИЕ: чек №1"));
     EXPECT_TRUE(h.driver->logged("9900000001"));
     EXPECT_EQ(records(h).front().Outcome, TMoneyOutcome::moUndetermined);
+}
+
+// A register out of reach from Friday evening to Monday morning: the sale whose answer was lost
+// then is still answered on its retry, as the 3011 text promises; the day runs from when the
+// outcome became known. A time recorded ahead of the computer's clock (the clock was put back)
+// counts from when it is read, so the clock cannot stretch the day.
+TEST(SettlingRules, ALostSaleIsAwaitedForADayFromWhenItsOutcomeBecameKnown) {
+    Host h;
+    ScriptedRegister reg(*h.fake);
+    reg.downAfter = {kEnd};
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011);
+    const int32_t lostReceipt = reg.last;
+    shiftTimes(journalFile(h.journal), -3 * 24 * 3600);
+    reg.down = false;
+    EXPECT_EQ(h.call(u"PrintZReport"), 0) << h.description();  // Monday: settled first
+    EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
+    EXPECT_EQ(reg.printed, 1);
+    EXPECT_EQ(h.out.array().at(1), Variant(lostReceipt));
+
+    // Found done "five days from now": taken as now when next read.
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(20)), 0);
+    reg.downAfter = {kEnd};
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(30)), 3011);
+    reg.down = false;
+    ASSERT_EQ(h.call(u"OpenDay"), 0);  // settles it: done, awaiting its retry
+    shiftTimes(journalFile(h.journal), 5 * 24 * 3600);
+    const int64_t before = MoneyClockNow();
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(40)), 0);
+    for (const TMoneyRecord& r : records(h)) {
+        EXPECT_LE(r.LostAt, MoneyClockNow()) << r.Id;
+        EXPECT_LE(r.KnownAt, MoneyClockNow()) << r.Id;
+        if (!r.Answered) EXPECT_GE(r.KnownAt, before) << r.Id;
+    }
+}
+
+// A settlement whose cancel was refused or raised may leave a receipt open on the register; the
+// Z report, the new shift and cash in or out cancel it under the register's lock, as the
+// receipt's begin does, so the till can always close its shift. The debug log says the journal knew it.
+TEST(SettlingRules, EveryMoneyCommandClearsAStrayReceipt) {
+    const std::pair<const char16_t*, Variant> commands[] = {
+        {u"PrintZReport", Variant()}, {u"OpenDay", Variant()}, {u"Encash", cashInData(1, 5)}, {u"Encash", cashInData(0, 5)}};
+    for (bool raised : {false, true}) {
+        for (const auto& [method, in] : commands) {
+            SCOPED_TRACE(u8(method) + (raised ? ", the cancel raised" : ", the cancel refused"));
+            Host h;
+            ScriptedRegister reg(*h.fake);
+            bool cancelFails = true;
+            h.fake->onCall = [&, inner = h.fake->onCall](const RecordedCall& c) {
+                if (c.name == u"printRecVoid" && cancelFails) {
+                    cancelFails = false;
+                    if (raised) throw EOleError(u"Сбой");
+                    h.fake->errors[c.name] = {99, u"Аннулирование невозможно", u""};
+                    return;
+                }
+                inner(c);
+            };
+            reg.lostBefore = {kEnd};
+            EXPECT_NE(h.call(u"PrintReceipt", saleInData(10)), 0);
+            ASSERT_TRUE(reg.open);
+            EXPECT_EQ(h.call(method, in), 0) << h.description();
+            EXPECT_FALSE(reg.open);
+            EXPECT_EQ(reg.printed, 0);
+            EXPECT_TRUE(h.driver->logged("оставленный операцией журнала чек №1"));
+            if (std::u16string(method) == u"Encash") EXPECT_EQ(reg.cash, 1000000 + (in.array().at(0).toInt() ? 50000 : -50000));
+        }
+    }
+}
+
+// The documented advice: an application that puts its own document number in a goods row's cell
+// the driver does not use tells two identical baskets apart. After a 3011, the next customer's
+// identical basket prints; the first one's retry is still answered from the register.
+TEST(SettlingRules, ADocumentNumberInAnUnusedCellTellsIdenticalBasketsApart) {
+    auto basket = [](const char16_t* document) {
+        Variant v = saleInData(10);
+        v.array().at(0).array().at({18, 0}) = Variant(std::u16string(document));
+        return v;
+    };
+    Host h;
+    ScriptedRegister reg(*h.fake);
+    reg.downAfter = {kEnd};
+    ASSERT_EQ(h.call(u"PrintReceipt", basket(u"ЧК-000101")), 3011);
+    const int32_t lostReceipt = reg.last;
+    reg.down = false;
+    EXPECT_EQ(h.call(u"PrintReceipt", basket(u"ЧК-000102")), 0) << h.description();
+    EXPECT_EQ(reg.printed, 2);
+    EXPECT_EQ(h.call(u"PrintReceipt", basket(u"ЧК-000101")), 0) << h.description();
+    EXPECT_EQ(reg.printed, 2);
+    EXPECT_EQ(h.out.array().at(1), Variant(lostReceipt));
 }

@@ -31,7 +31,6 @@ TMoneyRecord lastRecord(const Host& h) {
 int count(const Seq& calls, const std::string& call) { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 
 const std::string kOutcomeUnknown = "Результат операции пока не известен";
-const std::string kEarlierUnknown = "Результат предыдущей операции на этой ККТ пока не известен";
 
 }  // namespace
 
@@ -152,8 +151,10 @@ TEST(Settling, TheNextOperationSettlesWhatAnEarlierOneLeft) {
          // A new shift whose counter happens to stand one above the old baseline: it tells nothing.
          [](ScriptedRegister& r) { r.down = false, r.shift = 8, r.last = 4; }, saleInData(10), 0, 2, 0, true, false,
          "ВНИМАНИЕ"},
+        // A host that has not read its serial number yet cannot tell which register's journal to ask.
         {"the register still out of reach", saleInData(10), [&](auto& r, auto&) { r.downAfter = {end}; }, 3011,
-         [](ScriptedRegister&) {}, saleInData(10), 3011, 1, 0, false, false, "нет связи с ККТ", kEarlierUnknown},
+         [](ScriptedRegister&) {}, saleInData(10), 1001, 1, 0, false, false, "Заводской номер ККТ не прочитан",
+         "Нет связи с ККТ"},
         {"a retry of a deposit done while the link went down", cashInData(1, 50),
          [&](auto& r, auto&) { r.downAfter = {cash}; }, 3011, restore, cashInData(1, 50), 0, 0, 500000, false, false,
          "уже проведённой ККТ"},
@@ -183,8 +184,8 @@ TEST(Settling, TheNextOperationSettlesWhatAnEarlierOneLeft) {
         EXPECT_EQ(count(calls, "printRecCash(&500000)") + count(calls, "printRecCash(-300000)"), 0) << c.what;
         if (c.secondCancelsFirst) {
             // Cancelled before the new receipt begins: the register refuses a second one otherwise.
-            ASSERT_GE(calls.size(), 4u) << c.what;
-            EXPECT_EQ(calls[3], "printRecVoid()") << c.what;
+            ASSERT_GE(calls.size(), kSerial.size() + 4) << c.what;
+            EXPECT_EQ(calls[kSerial.size() + 3], "printRecVoid()") << c.what;
         }
         EXPECT_TRUE(b.driver->logged(c.logged)) << c.what;
         if (c.secondCode == 0 && receipt) {

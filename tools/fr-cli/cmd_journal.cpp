@@ -1,6 +1,7 @@
 // fr-cli journal [--dir=FOLDER] [SERIAL]: the money journals as support reads them: one line per
 // record with its kind, sum, state and verdict, the numbers the host got, when, and which device
-// ID made it. Only reads: a damaged journal is reported, never set aside.
+// ID made it; for a damaged journal the previous version the driver falls back to, and the copies
+// set aside. Only reads: nothing is set aside or rewritten.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,37 +45,71 @@ std::string line(const fr::TMoneyRecord& r, int64_t now) {
         s += "  ответ: смена " + std::to_string(r.Answer.DayNum) + ", чек " + std::to_string(r.Answer.RecNum);
     s += "  начата " + r.Begun + "  устройство \"" + u8(r.Device) + "\"";
     if (r.LostAt) s += "  ответ потерян " + utcText(r.LostAt);
+    if (r.KnownAt) s += ", результат выяснен " + utcText(r.KnownAt);
+    const int64_t since = fr::RetryAwaitedSince(r);
     if (r.State == fr::TMoneyState::msSettled && r.Outcome == fr::TMoneyOutcome::moDone && !r.Answered)
-        s += now - r.LostAt < fr::TMoneyJournal::kAnswerKeptSeconds
-                 ? "  программа ответа не получила: повтор до " + utcText(r.LostAt + fr::TMoneyJournal::kAnswerKeptSeconds) +
-                       " получит его без печати"
+        s += now - since < fr::TMoneyJournal::kAnswerKeptSeconds
+                 ? "  программа ответа не получила: повтор до " + utcText(since + fr::TMoneyJournal::kAnswerKeptSeconds) +
+                       " на ККТ " + u8(r.Serial) + " получит его без печати"
                  : "  программа ответа не получила, срок повтора истёк";
     s += "  (" + r.Fingerprint + (r.FingerprintByType ? ", по типам" : "") + ")";
     return s;
 }
 
-// One journal: its records, or why it cannot be shown (false).
+// The records of one version of a journal; false with the reason on stderr when there are none
+// to show: it is missing, cannot be read, does not parse or is not understood.
+bool showFile(const fs::path& file, bool quietWhenMissing = false) {
+    const fr::platform::FileRead read = fr::platform::readFile(file.u16string());
+    if (read.State != fr::platform::FileRead::Read) {
+        if (read.State != fr::platform::FileRead::Missing || !quietWhenMissing)
+            std::fprintf(stderr, "fr-cli journal: %s: %s\n", u8(file.u16string()).c_str(),
+                         read.State == fr::platform::FileRead::Missing ? "журнала нет" : u8(read.Error).c_str());
+        return false;
+    }
+    fr::TMoneyJournalFile journal;
+    try {
+        journal = fr::MoneyJournalFromText(read.Bytes);
+    } catch (const fr::EMoneyJournalUnknown& e) {
+        std::fprintf(stderr, "fr-cli journal: %s: не понятен этой версии (%s); драйвер этой версии его не тронет\n",
+                     u8(file.u16string()).c_str(), u8(e.message()).c_str());
+        return false;
+    } catch (const fr::EError& e) {
+        std::fprintf(stderr, "fr-cli journal: %s: повреждён (%s)\n", u8(file.u16string()).c_str(), u8(e.message()).c_str());
+        return false;
+    }
+    if (journal.Records.empty()) std::printf("  записей нет\n");
+    const int64_t now = fr::MoneyClockNow();
+    for (const fr::TMoneyRecord& r : journal.Records) std::printf("  %s\n", line(r, now).c_str());
+    for (const fr::TCarriedJournal& c : journal.Carried)
+        std::printf("  перенесён журнал прежней версии %s (записи до №%llu)\n", u8(c.From).c_str(),
+                    static_cast<unsigned long long>(c.UpTo));
+    return true;
+}
+
+// One register's journal, the previous version the driver would fall back to when it is damaged,
+// and the copies set aside or carried over beside it.
 bool show(const fs::path& folder) {
     const fs::path file = folder / fr::TMoneyJournal::kFileName;
     std::printf("%s (%s)\n", u8(folder.filename().u16string()).c_str(), u8(file.u16string()).c_str());
-    const fr::platform::FileRead read = fr::platform::readFile(file.u16string());
-    if (read.State != fr::platform::FileRead::Read) {
-        std::fprintf(stderr, "fr-cli journal: %s: %s\n", u8(file.u16string()).c_str(),
-                     read.State == fr::platform::FileRead::Missing ? "журнала нет" : u8(read.Error).c_str());
-        return false;
+    bool shown = showFile(file);
+    if (!shown) {
+        const fs::path previous = fs::path(file.u16string() + fr::TMoneyJournal::kPreviousSuffix);
+        std::printf("  предыдущая версия (%s), по которой драйвер продолжит:\n", u8(previous.u16string()).c_str());
+        shown = showFile(previous);
     }
-    uint64_t next = 1;
-    std::vector<fr::TMoneyRecord> records;
-    try {
-        records = fr::MoneyJournalFromText(read.Bytes, next);
-    } catch (const fr::EError& e) {
-        std::fprintf(stderr, "fr-cli journal: %s: не журнал (%s)\n", u8(file.u16string()).c_str(), u8(e.message()).c_str());
-        return false;
+    std::vector<std::string> copies;
+    std::error_code ec;
+    const std::string stem = u8(fr::TMoneyJournal::kFileName) + ".";
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = u8(e.path().filename().u16string());
+        if (name.rfind(stem + "damaged-", 0) == 0 || name.rfind(stem + "prev.damaged-", 0) == 0)
+            copies.push_back("  отложен как повреждённый: " + name);
+        else if (name.rfind(stem + "carried-", 0) == 0)
+            copies.push_back("  перенесён в журнал ККТ: " + name);
     }
-    if (records.empty()) std::printf("  записей нет\n");
-    const int64_t now = fr::MoneyClockNow();
-    for (const fr::TMoneyRecord& r : records) std::printf("  %s\n", line(r, now).c_str());
-    return true;
+    std::sort(copies.begin(), copies.end());
+    for (const std::string& c : copies) std::printf("%s\n", c.c_str());
+    return shown;
 }
 
 int Journal(const fs::path& root, const std::string& serial) {
@@ -86,7 +121,9 @@ int Journal(const fs::path& root, const std::string& serial) {
     std::vector<fs::path> folders;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(root, ec))
-        if (fs::exists(e.path() / fr::TMoneyJournal::kFileName)) folders.push_back(e.path());
+        if (fs::exists(e.path() / fr::TMoneyJournal::kFileName) ||
+            fs::exists(e.path() / (std::u16string(fr::TMoneyJournal::kFileName) + fr::TMoneyJournal::kPreviousSuffix)))
+            folders.push_back(e.path());
     if (folders.empty()) {
         std::fprintf(stderr, "fr-cli journal: в \"%s\" журналов нет\n", u8(root.u16string()).c_str());
         return 1;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "automation/Text.h"
@@ -66,8 +67,10 @@ AppendResult tryAppendLine(const std::u16string& fileName, const std::u16string&
 
 OwnFileCheck checkOwnFile(const std::u16string& fileName) {
     struct stat st{};
-    if (::lstat(utf16ToUtf8(fileName).c_str(), &st) != 0)
-        return {errno == ENOENT ? OwnFileCheck::Missing : OwnFileCheck::Foreign, u"недоступен"};
+    if (::lstat(utf16ToUtf8(fileName).c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {OwnFileCheck::Missing, {}};
+        return {OwnFileCheck::Unavailable, utf8ToUtf16(std::strerror(errno))};
+    }
     std::u16string found = foreignKind(st);
     return {found.empty() ? OwnFileCheck::Own : OwnFileCheck::Foreign, found};
 }

@@ -6,6 +6,7 @@
 
 #include "automation/Text.h"
 #include "platform/Platform.h"
+#include "platform/win32/SystemMessage.h"
 
 namespace fr::platform {
 
@@ -74,9 +75,10 @@ OwnFileCheck checkOwnFile(const std::u16string& fileName) {
     Handle f{CreateFileW(w(fileName), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) {
-        DWORD e = GetLastError();
-        return {e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? OwnFileCheck::Missing : OwnFileCheck::Foreign,
-                u"недоступен"};
+        // Nothing here says it is a link: it is only out of reach for now.
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return {OwnFileCheck::Missing, {}};
+        return {OwnFileCheck::Unavailable, systemMessage(e)};
     }
     std::u16string found = foreignKind(f.h);
     return {found.empty() ? OwnFileCheck::Own : OwnFileCheck::Foreign, found};
