@@ -172,8 +172,9 @@ protected:
     // A description an operation made for its own driver code; each operation frame clears it.
     std::u16string FOperationText;
     std::u16string FJournalRoot;
-    // The journal's operation that may have left a receipt open on the register (its cancel
-    // raised), for the debug log when the next begin finds one; empty when none.
+    // The journal's operation that may have left a receipt open on the register (its cancel was
+    // refused or raised), for the debug log when a later money command finds one; cleared once a
+    // command finds none open or cancels it.
     std::u16string FOpenReceiptOwner;
     TNameValueList FPaymentNames;
     TNameValueList FTaxNames;

@@ -246,9 +246,17 @@ int32_t TDriverFR::RequireSerial() {
     if (!FSerialRead) {
         // The journal and the lock belong to the register whose number was read: refused with the
         // link's error (or its exception), and nothing sent.
-        const int32_t code = ReadSerialNumber();
+        static constexpr std::u16string_view kUnread =
+            u"Заводской номер ККТ не прочитан: денежная операция не выполнена, ничего не отправлено";
+        int32_t code;
+        try {
+            code = ReadSerialNumber();
+        } catch (const EError&) {
+            JournalLog(std::u16string(kUnread));
+            throw;
+        }
         if (code != rcOK) {
-            JournalLog(u"Заводской номер ККТ не прочитан: денежная операция не выполнена, ничего не отправлено");
+            JournalLog(std::u16string(kUnread));
             return code;
         }
     }
@@ -415,7 +423,6 @@ int32_t TDriverFR::RunMoneyOperation(TMoneyOperation& Op, TFiscalResult& Result)
 }
 
 int32_t TDriverFR::SettleJournal(TMoneyJournal& Journal) {
-    FOpenReceiptOwner.clear();
     const int32_t code = OpenJournal(Journal);
     if (code != rcOK) return code;
     while (TMoneyRecord* pending = Journal.Pending()) {
@@ -448,6 +455,7 @@ void TDriverFR::ClearStrayReceipt(const std::u16string& Then) {
                                      u"или чек начат другой программой)")
                     : u"оставленный операцией журнала " + FOpenReceiptOwner) +
                u": он аннулирован, и " + Then);
+    FOpenReceiptOwner.clear();
     // What the command sent again answers tells whether the cancel took.
     Call(u"printRecVoid");
 }
@@ -461,6 +469,8 @@ int32_t TDriverFR::CallClearingStray(const std::u16string& Name, const std::u16s
     if (code == kVendorReceiptOpen) {
         ClearStrayReceipt(Then);
         code = CallChecked(Name, Args);
+    } else {
+        FOpenReceiptOwner.clear();  // nothing was left open
     }
     return code;
 }

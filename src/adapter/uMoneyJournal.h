@@ -138,7 +138,8 @@ public:
     // A later successful Save drops it.
     void KeepUnsaved();
     bool Unsaved() const { return FUnsaved.has_value(); }
-    // Whether Load changed something the file should be written with (a time taken as now).
+    // Whether Load changed something the file should be written with at once (a time taken as now,
+    // the journal restored from its previous version).
     bool Adjusted() const { return FAdjusted; }
 
     // Earlier journals carried into this one.

@@ -62,8 +62,16 @@ TEST(JournalDamage, ATornJournalFallsBackToItsPreviousVersion) {
         const std::string torn = damage(readText(file));
         writeText(file, torn);
 
-        EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011);  // the register still out of reach
+        // The register tells which it is, but its counters cannot be read yet.
+        reg.down = false;
+        reg.downBefore = {u"SmenNum"};
+        EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011) << h.description();
         EXPECT_TRUE(h.driver->logged("записи взяты из предыдущей версии"));
+        {  // restored under its name at once, so the next process finds the lost sale too
+            TMoneyJournal fresh(file.parent_path().u16string());
+            EXPECT_EQ(u8(fresh.Load()), "");
+            EXPECT_FALSE(fresh.Records().empty());
+        }
         reg.down = false;
         EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
         EXPECT_EQ(reg.printed, 2);
@@ -160,10 +168,11 @@ TEST(JournalDamage, AWriteThatFailsAfterSuccessBlocksTheRegisterUntilWritten) {
     ScriptedRegister reg(*h.fake);
     const fs::path folder = journalFile(h.journal).parent_path();
     const fs::path blocker = folder / "money-journal.json.tmp";
+    bool blocked = false;
     h.fake->onCall = [&, inner = h.fake->onCall](const RecordedCall& c) {
         inner(c);
         // A folder under the temporary file's name: no new journal can be made.
-        if (c.name == kEnd) fs::create_directories(blocker / "x");
+        if (c.name == kEnd && !blocked) blocked = fs::create_directories(blocker / "x");
     };
     EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
     EXPECT_EQ(reg.printed, 1);
@@ -186,8 +195,8 @@ TEST(JournalDamage, AWriteThatFailsAfterSuccessBlocksTheRegisterUntilWritten) {
     journal.Load();
     ASSERT_EQ(journal.Records().size(), 2u);
     for (const TMoneyRecord& r : journal.Records()) {
-        EXPECT_EQ(r.Outcome, TMoneyOutcome::moDone);
-        EXPECT_TRUE(r.Answered);
+        EXPECT_EQ(r.Outcome, TMoneyOutcome::moDone) << r.Id << "\n" << readText(folder / "money-journal.json");
+        EXPECT_TRUE(r.Answered) << r.Id;
     }
 }
 

@@ -209,7 +209,7 @@ TEST(MoneyJournal, LinksLaidAsTheJournalOrItsTemporaryFileAreNeverFollowed) {
         TempFolder others;
         DriverHost<TLogRecordingDriver> h;
         ScriptedRegister reg(*h.fake);
-        const fs::path file = fs::path(h.driver->JournalFolder()) / "money-journal.json";
+        const fs::path file = journalFile(h.journal);
         fs::create_directories(file.parent_path());
         std::string why;
         bool planted = true;
@@ -228,7 +228,7 @@ TEST(MoneyJournal, LinksLaidAsTheJournalOrItsTemporaryFileAreNeverFollowed) {
             EXPECT_EQ(platform::readWholeFile((others.path / name).u16string()), elses) << name;
         EXPECT_EQ(platform::checkOwnFile(file.u16string()).State, platform::OwnFileCheck::Own);
         EXPECT_TRUE(h.driver->logged("Под именем журнала денежных операций"));
-        TMoneyJournal fresh(h.driver->JournalFolder());
+        TMoneyJournal fresh(file.parent_path().u16string());
         EXPECT_EQ(u8(fresh.Load()), "");
         ASSERT_EQ(fresh.Records().size(), 1u);  // this sale's record: the linked file held none
         EXPECT_EQ(fresh.Records()[0].Id, 7u);   // but its records were read, numbering included

@@ -97,6 +97,12 @@ public:
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
+    // Every line, for a failure's message.
+    std::string log() const {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
 };
 
 // A fiscal sale of one item (bread at `price`) paid in cash, as a host hands it over.

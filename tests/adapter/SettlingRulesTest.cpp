@@ -54,7 +54,9 @@ Variant retyped(double price) {
 
 // Moves every time the journal's file records ("lostAt", "knownAt") by so many seconds.
 void shiftTimes(const fs::path& file, int64_t seconds) {
-    std::string text = *platform::readWholeFile(file.u16string());
+    const auto read = platform::readWholeFile(file.u16string());
+    ASSERT_TRUE(read) << file;
+    std::string text = *read;
     for (const std::string field : {"\"lostAt\": ", "\"knownAt\": "})
         for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at)) {
             at += field.size();
@@ -139,6 +141,7 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
         int64_t cashMoved;
         std::u16string otherDevice = u"dev-1";
     };
+    fs::path lostJournal;  // the journal of the host that lost the answer
     auto ok = [](Host& h, const char16_t* method, const Variant& in = Variant()) {
         EXPECT_EQ(h.call(method, in), 0) << u8(method) << ": " << h.description();
     };
@@ -174,7 +177,7 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
          [&](Host& o, auto&) {
              ok(o, u"PrintReceipt", saleInData(20));
              // The answer kept for its retry, as if lost and found done 25 hours ago.
-             shiftTimes(journalFile(o.journal), -25 * 3600);
+             shiftTimes(lostJournal, -25 * 3600);
          },
          saleInData(10), 0, true, 3, 0},
         {"the register out of reach at the Z report", saleInData(10),
@@ -198,6 +201,7 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
         ASSERT_EQ(a.call(methodOf(c.first), c.first), 3011);
         reg.down = false;
         const int32_t lostReceipt = reg.last;
+        lostJournal = journalFile(a.journal);
 
         Host b;
         b.fake = a.fake;
@@ -229,13 +233,15 @@ TEST(SettlingRules, AJournalThatCannotBeReadOrWrittenRefusesTheOperation) {
         SCOPED_TRACE(what);
         Host h;
         ScriptedRegister reg(*h.fake);
-        const fs::path folder = fs::path(h.driver->JournalFolder());
-        const fs::path file = folder / "money-journal.json";
         // A receipt whose answer was lost, kept in the journal.
         reg.downAfter = {kEnd};
         ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011);
         reg.down = false;
-        const std::string kept = *platform::readWholeFile(file.u16string());
+        const fs::path file = journalFile(h.journal);
+        const fs::path folder = file.parent_path();
+        const auto read = platform::readWholeFile(file.u16string());
+        ASSERT_TRUE(read) << file;
+        const std::string kept = *read;
         std::function<void()> release;
         if (std::string(what) == "the journal cannot be written") {
             // A folder under the temporary file's name: the new journal cannot be made.
@@ -290,7 +296,10 @@ TEST(SettlingRules, OneMoneyOperationAtATimeOnARegister) {
     b.driver->SetJournalRoot(a.journal.text());
     EXPECT_EQ(b.call(u"PrintReceipt", saleInData(20)), rcDeviceBusy);
     EXPECT_NE(b.description().find("другая программа"), std::string::npos) << b.description();
-    EXPECT_TRUE(b.fake->calls.empty());  // nothing sent: no counters, no cancel, no receipt
+    // Nothing sent but the question which register it is: no counters, no cancel, no receipt.
+    EXPECT_EQ(moneyCalls(*b.fake), 0);
+    EXPECT_EQ(countCalls(b.fake->sequence(), "Sm") + countCalls(b.fake->sequence(), "LastReceiptNum"), 0)
+        << ::testing::PrintToString(b.fake->sequence());
 
     release.set_value();
     hostA.join();
@@ -356,7 +365,9 @@ TEST(SettlingRules, ARecordOfAnotherRegisterIsNeverSettledAgainstThisOne) {
     reg.down = false;
     // The same journal read again as if another register had made its record.
     const fs::path file = fs::path(h.driver->JournalFolder()) / "money-journal.json";
-    std::string text = *platform::readWholeFile(file.u16string());
+    const auto read = platform::readWholeFile(file.u16string());
+    ASSERT_TRUE(read) << file;
+    std::string text = *read;
     text.replace(text.find("0012345678"), 10, "9900000001");
     std::ofstream(file, std::ios::binary) << text;
     // The counters here stand one above the record's baseline, as if it had been made: not believed.
@@ -398,7 +409,9 @@ TEST(SettlingRules, ALostSaleIsAwaitedForADayFromWhenItsOutcomeBecameKnown) {
     for (const TMoneyRecord& r : records(h)) {
         EXPECT_LE(r.LostAt, MoneyClockNow()) << r.Id;
         EXPECT_LE(r.KnownAt, MoneyClockNow()) << r.Id;
-        if (!r.Answered) EXPECT_GE(r.KnownAt, before) << r.Id;
+        if (!r.Answered) {
+            EXPECT_GE(r.KnownAt, before) << r.Id;
+        }
     }
 }
 
@@ -429,8 +442,10 @@ TEST(SettlingRules, EveryMoneyCommandClearsAStrayReceipt) {
             EXPECT_EQ(h.call(method, in), 0) << h.description();
             EXPECT_FALSE(reg.open);
             EXPECT_EQ(reg.printed, 0);
-            EXPECT_TRUE(h.driver->logged("оставленный операцией журнала чек №1"));
-            if (std::u16string(method) == u"Encash") EXPECT_EQ(reg.cash, 1000000 + (in.array().at(0).toInt() ? 50000 : -50000));
+            EXPECT_TRUE(h.driver->logged("оставленный операцией журнала чек №1")) << h.driver->log();
+            if (std::u16string(method) == u"Encash") {
+                EXPECT_EQ(reg.cash, 1000000 + (in.array().at(0).toInt() ? 50000 : -50000));
+            }
         }
     }
 }

@@ -4,8 +4,10 @@
 # processes: each step is a new cscript process over one emulator folder and one device folder,
 # the link dropped and restored through the emulator's faults file. Step 6 is killed while the
 # register hangs in the middle of its receipt; the register must still hold that receipt open,
-# and step 7's receipt must print after cancelling it. Skipped (77) where the DLLs' bitness cannot
-# run here.
+# and step 7's receipt must print after cancelling it, over a journal zero-filled meanwhile. Then
+# the register's serial number unread, the journal cut short, unwritable after the register acted,
+# and carried over from where an earlier version kept it. Skipped (77) where the DLLs' bitness
+# cannot run here.
 set -u
 root=$1 work=$2 driver=$3 emulator=$4
 shift 2
@@ -52,8 +54,19 @@ open_document() { ! grep -q '"openDocument": null' "$emu/state.json"; }
 open_document || fail "the register lost the receipt the killed host had begun"
 echo "step 6: the host killed in the middle of its receipt; the register holds it open"
 
+# The register's journal, as the driver keys it by the serial number the emulator gave it.
+journal_folder() {
+  serial=$(sed -n 's/.*"serialNumber": *"\([^"]*\)".*/\1/p' "$emu/state.json")
+  echo "${WINEPREFIX:-$root/build/wine}/drive_c/ProgramData/fr_vornlex/Journals/SN-$serial"
+}
+journal=$(journal_folder)/money-journal.json
+[ -s "$journal" ] || fail "no journal at $journal"
+damaged() { ls "$journal".damaged-* 2>/dev/null | wc -l; }
+# A power cut that leaves the file its length in zeros.
+head -c "$(stat -c %s "$journal")" /dev/zero >"$journal.zeros" && mv "$journal.zeros" "$journal"
 step 7-after-kill
 open_document && fail "a receipt is still open on the register"
+[ "$(damaged)" = 1 ] || fail "the zero-filled journal was not set aside: $(ls "$(dirname "$journal")")"
 step 8-fault-after-commit
 step 9-late-retry
 step 10-other-device
@@ -73,4 +86,32 @@ case $out in
   *) fail "the first host" ;;
 esac
 open_document && fail "a receipt is still open on the register"
-echo "lost answers settled: printed once, cash moved once, receipts left open cancelled, one host at a time"
+
+step 13-serial-lost
+step 14-serial-silent
+step 15-lost-before-damage
+# Cut in half, as a torn write leaves it.
+head -c "$(($(stat -c %s "$journal") / 2))" "$journal" >"$journal.half" && mv "$journal.half" "$journal"
+step 16-after-damage
+[ "$(damaged)" = 2 ] || fail "the torn journal was not set aside: $(ls "$(dirname "$journal")")"
+
+# The register ends the receipt while a folder stands where the journal's temporary file goes.
+printf 'hang endFiscalReceipt 1\n' >"$emu/faults.txt"
+background_step 17-write-fails 'Брынза'
+mkdir -p "$journal.tmp/held" || fail "cannot lay the blocker"
+rm -f "$emu/faults.txt"
+wait $host
+out=$(iconv -f CP866 -t UTF-8 "$work/17-write-fails.out" | tr -d '\r')
+echo "$out"
+case $out in
+  *"6 passed, 0 failed"*) ;;
+  *) fail "the journal's write after the register acted" ;;
+esac
+[ -d "$journal.tmp" ] && fail "the blocker is still there"
+
+step 18-lost-for-carry
+# Where a driver of an earlier version kept the device's journal, without its previous version.
+mkdir -p "$work/devices/till-1"
+mv "$journal" "$work/devices/till-1/money-journal.json" && rm -f "$journal.prev" || fail "cannot move the journal"
+step 19-carried-once
+echo "lost answers settled: printed once, cash moved once, receipts left open cancelled, one host at a time, the serial number read, the journal's damage and failed writes survived, carried over once"
