@@ -6,6 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "ScriptedRegister.h"
 #include "adapter/uInDataFingerprint.h"
@@ -235,4 +242,46 @@ TEST(JournalDamage, AnEarlierJournalIsCarriedOverOnceWhenItsRenameFails) {
     EXPECT_TRUE(fs::exists(oldFolder / "money-journal.json"));
     EXPECT_EQ(h.call(u"PrintReceipt", sale), 0) << h.description();
     EXPECT_EQ(reg.printed, 1);
+}
+
+// A journal that cannot even be opened for its attributes (an antivirus filter denies it) may hold
+// a lost sale's record: it is unavailable, not foreign, so it is retried, then refused with 1009,
+// never replaced by a new one; once it opens again, the sale goes on over it.
+TEST(JournalDamage, AJournalThatCannotBeOpenedIsRefusedNotReplaced) {
+    Host h;
+    ScriptedRegister reg(*h.fake);
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0);
+    const fs::path file = journalFile(h.journal);
+    const std::string kept = readText(file);
+#ifdef _WIN32
+    // A delete pending on the file denies every open of its name until it is undone.
+    HANDLE holder = CreateFileW(file.wstring().c_str(), DELETE | GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    ASSERT_TRUE(SetFileInformationByHandle(holder, FileDispositionInfo, &disposition, sizeof disposition));
+    auto release = [&] {
+        disposition.DeleteFile = FALSE;
+        SetFileInformationByHandle(holder, FileDispositionInfo, &disposition, sizeof disposition);
+        CloseHandle(holder);
+    };
+#else
+    if (::geteuid() == 0) {
+        std::cout << "[ SKIPPED  ] natively as root every file opens: the Windows suite denies it\n";
+        return;
+    }
+    // A folder that cannot be searched: the file in it cannot be looked at.
+    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_write);
+    auto release = [&] { fs::permissions(file.parent_path(), fs::perms::owner_all); };
+#endif
+    const platform::OwnFileCheck seen = platform::checkOwnFile(file.u16string());
+    EXPECT_EQ(seen.State, platform::OwnFileCheck::Unavailable) << u8(seen.Found);
+    h.fake->calls.clear();
+    EXPECT_EQ(h.call(u"PrintReceipt", saleInData(20)), rcDeviceBusy);
+    EXPECT_NE(h.description().find("money-journal.json"), std::string::npos) << h.description();
+    EXPECT_EQ(moneyCalls(*h.fake), 0);
+    release();
+    EXPECT_EQ(readText(file), kept);
+    EXPECT_EQ(h.call(u"PrintReceipt", saleInData(20)), 0) << h.description();
+    EXPECT_EQ(reg.printed, 2);
 }
