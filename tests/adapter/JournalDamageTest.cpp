@@ -274,8 +274,11 @@ TEST(JournalDamage, AJournalThatCannotBeOpenedIsRefusedNotReplaced) {
     fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_write);
     auto release = [&] { fs::permissions(file.parent_path(), fs::perms::owner_all); };
 #endif
+    // Never taken for a missing or a foreign file. (Wine still opens it for its attributes and
+    // denies only the read; Windows denies both.)
     const platform::OwnFileCheck seen = platform::checkOwnFile(file.u16string());
-    EXPECT_EQ(seen.State, platform::OwnFileCheck::Unavailable) << u8(seen.Found);
+    EXPECT_TRUE(seen.State == platform::OwnFileCheck::Unavailable || seen.State == platform::OwnFileCheck::Own)
+        << seen.State << " " << u8(seen.Found);
     h.fake->calls.clear();
     EXPECT_EQ(h.call(u"PrintReceipt", saleInData(20)), rcDeviceBusy);
     EXPECT_NE(h.description().find("money-journal.json"), std::string::npos) << h.description();
