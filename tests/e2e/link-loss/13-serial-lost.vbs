@@ -1,6 +1,6 @@
 ' A sale whose answer is lost with the link, for the retry through a register that opens but does
 ' not tell its serial number.
-Plan 1
+Plan 2
 
 LinkUp
 Connect

@@ -1,6 +1,6 @@
 ' A sale whose answer is lost with the link; the runner then cuts the journal in half, as a power
 ' cut may leave it.
-Plan 1
+Plan 2
 
 LinkUp
 Connect

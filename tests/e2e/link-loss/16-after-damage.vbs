@@ -1,7 +1,7 @@
 ' A new process over the damaged journal: its previous version still holds the lost sale, so the
 ' retry is not known yet while the register cannot be asked, and answered with its number, not
 ' printed, once it can.
-Plan 4
+Plan 5
 
 Connect
 WriteFaultsIn folder, "down SmenNum 1 Нет связи с ККТ"

@@ -100,6 +100,13 @@ printf 'hang endFiscalReceipt 1\n' >"$emu/faults.txt"
 background_step 17-write-fails 'Брынза'
 mkdir -p "$journal.tmp/held" || fail "cannot lay the blocker"
 rm -f "$emu/faults.txt"
+# Removed once the host was refused while the journal could not be written.
+i=0
+until [ -f "$work/refused.txt" ] || ! kill -0 $host 2>/dev/null; do
+  i=$((i + 1)); [ $i -le 1200 ] || break
+  sleep 0.1
+done
+rm -rf "$journal.tmp" && touch "$work/unblocked.txt"
 wait $host
 out=$(iconv -f CP866 -t UTF-8 "$work/17-write-fails.out" | tr -d '\r')
 echo "$out"
@@ -107,11 +114,15 @@ case $out in
   *"6 passed, 0 failed"*) ;;
   *) fail "the journal's write after the register acted" ;;
 esac
-[ -d "$journal.tmp" ] && fail "the blocker is still there"
 
 step 18-lost-for-carry
 # Where a driver of an earlier version kept the device's journal, without its previous version.
 mkdir -p "$work/devices/till-1"
 mv "$journal" "$work/devices/till-1/money-journal.json" && rm -f "$journal.prev" || fail "cannot move the journal"
+# Folders under every name its rename could take for the next five minutes: the rename fails.
+now=$(date +%s)
+for i in $(seq 0 300); do
+  mkdir -p "$work/devices/till-1/money-journal.json.carried-$(date -d "@$((now + i))" +%Y%m%d-%H%M%S)/x"
+done
 step 19-carried-once
 echo "lost answers settled: printed once, cash moved once, receipts left open cancelled, one host at a time, the serial number read, the journal's damage and failed writes survived, carried over once"
