@@ -29,12 +29,6 @@ namespace {
 using Host = DriverHost<TLogRecordingDriver>;
 const auto kEnd = u"endFiscalReceipt";
 
-std::string readText(const fs::path& p) { return platform::readWholeFile(p.u16string()).value_or("<none>"); }
-void writeText(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 // The files beside the journal whose names start so.
 std::vector<fs::path> copies(const fs::path& folder, const std::string& prefix) {
     std::vector<fs::path> out;

@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string fp(const Variant& v) { return FingerprintText(InDataFingerprint({&v})); }
-
-void writeText(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
 }  // namespace
 
 // A host that builds its tables again for a retry may use other types for the same values.

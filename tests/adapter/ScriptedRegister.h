@@ -5,11 +5,14 @@
 // refused when nothing is open. A call carried out that then answers an error is the fake's
 // errorsAt: the register looks only at `errors` to refuse.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "DriverHost.h"
 #include "automation/Errors.h"
+#include "platform/Platform.h"
 
 namespace fr::test {
 
@@ -141,6 +144,15 @@ inline int moneyCalls(const FakeUniversalDriver& f) {
 }
 
 // The journal's file of a register, by its serial number, under a journals' root.
+// A file's bytes, or "<none>"; and a file written whole, its folder made.
+inline std::string readText(const std::filesystem::path& p) {
+    return platform::readWholeFile(p.u16string()).value_or("<none>");
+}
+inline void writeText(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
 inline std::filesystem::path journalFile(const TempFolder& root, const std::string& serial = "0012345678") {
     return root.path / ("SN-" + serial) / "money-journal.json";
 }
