@@ -402,7 +402,13 @@ std::u16string TMoneyJournal::Load() {
     TJournalVersion previous = readVersion(previousName, kReadWaitMs);
     const std::u16string damaged = u"Журнал денежных операций \"" + name + u"\" повреждён (" + newest.Found + u"): ";
     if (previous.State == TJournalVersion::Parsed && !previous.Foreign) {
-        const std::u16string aside = setAside(name);
+        // The previous version becomes the journal before anything else happens: a host that dies
+        // (or an operation refused) before its next save must not leave no journal behind, which
+        // would read as an empty one and forget the records. The damaged text is copied aside first,
+        // so a crash in between finds it still in place and falls back again.
+        const std::u16string aside = name + u".damaged-" + nowStamp();
+        platform::writeFileAtomically(aside, newest.Bytes);
+        platform::writeFileAtomically(name, previous.Bytes);
         Use(std::move(previous.File), std::move(previous.Bytes));
         return damaged + asideText(name, aside) + u"; записи взяты из предыдущей версии \"" + previousName +
                u"\" и будут сверены с ККТ";
