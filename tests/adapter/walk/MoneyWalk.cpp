@@ -16,6 +16,11 @@
 using namespace fr;
 using namespace fr::walk;
 
+// The walk forks a few thousand processes under AddressSanitizer: shorter allocation stacks in its
+// records keep each process small and the walk a third quicker. A report still names the five
+// frames nearest the allocation; ASAN_OPTIONS overrides this.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=5"; }
+
 namespace {
 constexpr TStrikeKind kKinds[] = {TStrikeKind::Death,  TStrikeKind::Eio,  TStrikeKind::Enospc, TStrikeKind::Eacces,
                                   TStrikeKind::Sharing, TStrikeKind::Lost, TStrikeKind::Down,   TStrikeKind::After};
