@@ -206,6 +206,10 @@ private:
     int32_t SettleJournal(TMoneyJournal& Journal);
     // Runs a shift-changing report after settling the journal, while the counters can still tell.
     int32_t AfterSettling(const std::function<int32_t()>& Report);
+    // A Z report or a new shift (the command Name) after settling, a stray receipt cleared first,
+    // then its numbers. A lost answer is 3011, not a failure: the register may have made it. Once
+    // made, a number that cannot be read keeps its preset.
+    int32_t ShiftDocument(const std::u16string& Name, const std::u16string& Then, TFiscalResult& Result);
     void CarryOverDeviceJournals(TMoneyJournal& Journal);
     enum class TPending { Settled, Unreachable };
     TPending SettlePending(TMoneyJournal& Journal, TMoneyRecord& Pending);

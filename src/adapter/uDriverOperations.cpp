@@ -24,12 +24,43 @@ int32_t TDriverFR::GetFiscalParams(TFiscalResult& Result) {
     return rcOK;
 }
 
+namespace {
+const char16_t* const kShiftDocumentUnknown =
+    u"Результат команды пока не известен: связь с ККТ прервалась после её отправки. Повторите операцию, когда связь "
+    u"восстановится: второй Z-отчёт ККТ не снимет, а повторное открытие открытой смены напечатает нулевой чек";
+}  // namespace
+
+int32_t TDriverFR::ShiftDocument(const std::u16string& Name, const std::u16string& Then, TFiscalResult& Result) {
+    int32_t code = AfterSettling([&] {
+        // The command was sent: a lost answer (it raised, or a link error) may hide a report made
+        // or a shift opened. Not a failure, then, but not known: its retry is safe.
+        int32_t sent = rcReceiptResultUnknown;
+        try {
+            sent = CallClearingStray(Name, Then);
+        } catch (const EError&) {
+        }
+        if (sent == rcReceiptResultUnknown || IsLinkError(sent)) {
+            FOperationText = kShiftDocumentUnknown;
+            JournalLog(u"Ответ ККТ на " + Name + u" потерян: сделан ли документ, неизвестно");
+            return rcReceiptResultUnknown;
+        }
+        return sent;
+    });
+    if (code != rcOK) return code;
+    try {
+        code = GetFiscalParams(Result);
+    } catch (const EError&) {
+        // Done: the numbers that could not be read keep their presets, as after a money operation.
+        JournalLog(u"Документ " + Name + u" сделан, но его номера не прочитаны с ККТ");
+        if (Result.RecDate == 0) Result.RecDate = platform::nowLocal();
+    }
+    return rcOK;
+}
+
 int32_t TDriverFR::OpenDay(const std::u16string&, const std::u16string&, TFiscalResult& Result,
                            std::u16string& ResultDescription) {
-    return Frame(ResultDescription, false, [&](int32_t& code) {
-        code = AfterSettling([&] { return CallClearingStray(u"printNullReceipt", u"смена открыта"); });
-        if (code == rcOK) code = GetFiscalParams(Result);
-    });
+    return Frame(ResultDescription, false,
+                 [&](int32_t& code) { code = ShiftDocument(u"printNullReceipt", u"смена открыта", Result); });
 }
 
 int32_t TDriverFR::PrintXReport(TFiscalResult& Result, std::u16string& ResultDescription, const std::u16string&) {
@@ -40,10 +71,8 @@ int32_t TDriverFR::PrintXReport(TFiscalResult& Result, std::u16string& ResultDes
 }
 
 int32_t TDriverFR::PrintZReport(TFiscalResult& Result, std::u16string& ResultDescription, const std::u16string&) {
-    return Frame(ResultDescription, false, [&](int32_t& code) {
-        code = AfterSettling([&] { return CallClearingStray(u"printZReport", u"отчёт снят"); });
-        if (code == rcOK) code = GetFiscalParams(Result);
-    });
+    return Frame(ResultDescription, false,
+                 [&](int32_t& code) { code = ShiftDocument(u"printZReport", u"отчёт снят", Result); });
 }
 
 int32_t TDriverFR::PrintExtReport(int32_t ReportType, double BeginDate, double EndDate, int32_t BeginDay,

@@ -348,18 +348,6 @@ std::u16string setAside(const std::u16string& name) {
     return platform::renameFile(name, aside) ? aside : std::u16string();
 }
 
-// A copy of what was read, for a person to look at, left beside the original; the copy's name, or
-// empty when it could not be written.
-std::u16string copyAside(const std::u16string& name, const std::string& bytes) {
-    const std::u16string aside = name + u".damaged-" + nowStamp();
-    try {
-        platform::writeFileAtomically(aside, bytes);
-        return aside;
-    } catch (const EError&) {
-        return {};
-    }
-}
-
 std::u16string asideText(const std::u16string& name, const std::u16string& aside) {
     return aside.empty() ? u"\"" + name + u"\" отложить не удалось" : u"\"" + name + u"\" отложен в \"" + aside + u"\"";
 }
@@ -414,14 +402,16 @@ std::u16string TMoneyJournal::Load() {
     TJournalVersion previous = readVersion(previousName, kReadWaitMs);
     const std::u16string damaged = u"Журнал денежных операций \"" + name + u"\" повреждён (" + newest.Found + u"): ";
     if (previous.State == TJournalVersion::Parsed && !previous.Foreign) {
-        // The damaged file stays under its name until the restored journal is written over it:
-        // renamed away now, a process after a failed write would find no journal at all and
-        // start an empty one.
-        const std::u16string aside = copyAside(name, newest.Bytes);
+        // The previous version becomes the journal before anything else happens: a host that dies
+        // (or an operation refused) before its next save must not leave no journal behind, which
+        // would read as an empty one and forget the records. The damaged text is copied aside first,
+        // so a crash in between finds it still in place and falls back again.
+        const std::u16string aside = name + u".damaged-" + nowStamp();
+        platform::writeFileAtomically(aside, newest.Bytes);
+        platform::writeFileAtomically(name, previous.Bytes);
         Use(std::move(previous.File), std::move(previous.Bytes));
-        FAdjusted = true;
-        return damaged + (aside.empty() ? u"копию отложить не удалось" : u"копия отложена в \"" + aside + u"\"") +
-               u"; записи взяты из предыдущей версии \"" + previousName + u"\" и будут сверены с ККТ";
+        return damaged + u"копия отложена в \"" + aside + u"\"; записи взяты из предыдущей версии \"" + previousName +
+               u"\" и будут сверены с ККТ";
     }
     // No version parses: printing goes on with a new journal, the copies kept for a person.
     std::u16string copies = asideText(name, setAside(name));

@@ -122,13 +122,15 @@ public:
 
     // Reads the file. No file is an empty journal. A link (or a file with further names) under the
     // journal's name is read, never written through: the next Save replaces the name with a file of
-    // our own. A file that does not parse (torn, cut short, zeros) is renamed aside
-    // (FileName + ".damaged-<time>") and the previous version (PreviousFileName) is read instead;
-    // only when that does not parse either is it set aside too and the journal starts empty.
+    // our own. A file that does not parse (torn, cut short, zeros) is copied aside
+    // (FileName + ".damaged-<time>") and the previous version (PreviousFileName) is written in its
+    // place and read; only when that does not parse either is it set aside too and the journal
+    // starts empty.
     // Times recorded ahead of the computer's clock (the clock was put back) are taken as now.
     // Returns what was done, for the debug log; empty when nothing was. Raises EInOutError when a
     // file is there but cannot be opened or read for kReadWaitMs (the records in it must not be
-    // lost), and EMoneyJournalUnknown for a journal this version does not understand.
+    // lost) or the previous version cannot be put in place, and EMoneyJournalUnknown for a journal
+    // this version does not understand.
     std::u16string Load();
     // Writes the whole journal: the version it replaces first to PreviousFileName, then the
     // journal, each through a temporary file, flushed, renamed over. Raises EInOutError.
@@ -138,8 +140,7 @@ public:
     // A later successful Save drops it.
     void KeepUnsaved();
     bool Unsaved() const { return FUnsaved.has_value(); }
-    // Whether Load changed something the file should be written with at once (a time taken as now,
-    // the journal restored from its previous version).
+    // Whether Load changed something the file should be written with (a time taken as now).
     bool Adjusted() const { return FAdjusted; }
 
     // Earlier journals carried into this one.

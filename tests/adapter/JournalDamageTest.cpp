@@ -282,3 +282,31 @@ TEST(JournalDamage, AJournalThatCannotBeOpenedIsRefusedNotReplaced) {
     EXPECT_EQ(h.call(u"PrintReceipt", saleInData(20)), 0) << h.description();
     EXPECT_EQ(reg.printed, 2);
 }
+
+// The version a torn journal falls back to is the journal from then on, before any save: a host
+// that dies (or an operation refused) before its next write leaves it for the next one, which
+// would otherwise find no journal and forget the records.
+TEST(JournalDamage, TheVersionFallenBackToStandsWithoutASave) {
+    TempFolder root;
+    const fs::path folder = root.path / "SN-0012345678";
+    {
+        TMoneyJournal journal(folder.u16string());
+        TMoneyRecord lost;
+        lost.State = TMoneyState::msUnknown;
+        journal.Add(lost);
+        journal.Save();
+        journal.Add(TMoneyRecord{});
+        journal.Save();
+    }
+    const fs::path file = folder / "money-journal.json";
+    const std::string text = readText(file);
+    writeText(file, text.substr(0, text.size() / 2));
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load ? "loaded again, nothing saved in between" : "loaded first");
+        TMoneyJournal journal(folder.u16string());
+        journal.Load();
+        ASSERT_EQ(journal.Records().size(), 1u);
+        EXPECT_EQ(journal.Records()[0].State, TMoneyState::msUnknown);
+    }
+    EXPECT_EQ(copies(folder, "money-journal.json.damaged-").size(), 1u);
+}

@@ -1,6 +1,8 @@
 // Shift, report, cash and clock operations over the scripted universal driver, called by name.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DriverHost.h"
 #include "adapter/uDeviceTime.h"
 #include "automation/DateTime.h"
@@ -82,6 +84,41 @@ TEST(DriverOperations, UniversalDriverErrorsReachTheHost) {
         EXPECT_EQ(h.call(c.method, c.in), 10) << u8(c.method);
         EXPECT_EQ(h.description(), "Смена не открыта [10]") << u8(c.method);
         EXPECT_TRUE(h.fake->callsOf(u"GetTime").empty()) << u8(c.method);  // no fiscal result after a failure
+    }
+}
+
+// A Z report or a new shift whose command was sent and whose answer was lost may have been made:
+// not known yet (3011), never a failure. Once made, a number that cannot be read keeps its preset.
+TEST(DriverOperations, AReportOrANewShiftWhoseAnswerIsLostIsNotKnownYet) {
+    struct Case {
+        const char* what;
+        const char16_t* command;
+        std::function<void(FakeUniversalDriver&, const std::u16string&)> lose;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"the command raised", u"printZReport", [](auto& f, auto& c) { f.raises[c] = u"Нет связи с ККТ"; }, 3011},
+        {"the command raised", u"printNullReceipt", [](auto& f, auto& c) { f.raises[c] = u"Нет связи с ККТ"; }, 3011},
+        {"a link error", u"printZReport", [](auto& f, auto& c) { f.errors[c] = {rcDeviceNotResponding, u"Нет ответа", u""}; }, 3011},
+        {"its error state could not be read", u"printNullReceipt",
+         [](auto& f, auto& c) { f.raisesAt[{u"LastError", 3}] = u"Нет связи с ККТ"; }, 3011},
+        {"the clock could not be read afterwards", u"printZReport", [](auto& f, auto&) { f.raises[u"GetTime"] = u"Нет связи"; }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + u8(c.command));
+        DriverHost<> h;
+        answerFiscalParams(*h.fake);
+        h.fake->values[u"SN"] = Variant(u"0012345678");
+        c.lose(*h.fake, c.command);
+        EXPECT_EQ(h.call(c.command == std::u16string(u"printZReport") ? u"PrintZReport" : u"OpenDay"), c.code)
+            << (c.code ? h.description() : "");
+        EXPECT_EQ(h.fake->callsOf(c.command).size(), 1u);
+        if (c.code == 0) {
+            EXPECT_EQ(h.out.array().at(0), Variant(7));  // read before the clock failed
+            EXPECT_EQ(h.out.array().at(1), Variant(3));
+        } else {
+            EXPECT_EQ(h.description().rfind("Результат команды пока не известен", 0), 0u);
+        }
     }
 }
 
@@ -235,7 +272,7 @@ TEST(DriverOperations, AnErrorEscapingACallStillGoesThroughTheConversion) {
         const char16_t* raising;
     };
     const Case cases[] = {
-        {u"OpenDay", Variant(), u"printNullReceipt"},
+        {u"OpenDay", Variant(), u"SN"},  // before the command: nothing was made
         {u"PrintXReport", Variant(), u"SmenNum"},
         {u"PrintExtReport", inData({Variant(4)}), u"LastError"},
         {u"Encash", inData({Variant(0), Variant(1.0)}), u"Cash"},

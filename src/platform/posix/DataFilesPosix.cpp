@@ -9,6 +9,7 @@
 #include "automation/Errors.h"
 #include "automation/Text.h"
 #include "platform/Platform.h"
+#include "platform/posix/FileCalls.h"
 
 namespace fr::platform {
 
@@ -18,9 +19,9 @@ namespace {
 }
 
 // Writes everything, resuming after partial writes and signals.
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes, const char* path) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        ssize_t n = calls::write(fd, bytes.data(), bytes.size(), path);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -54,10 +55,10 @@ void writeFileAtomically(const std::u16string& fileName, std::string_view bytes)
     // Made exclusively: a name left by a crash, or a link planted under it, is removed first and
     // never written through.
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0644);
+    int fd = calls::open(temp.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = calls::open(temp.c_str(), flags, 0644);
     if (fd < 0) raiseIo(u"Не удалось создать файл", temp);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes, temp.c_str()) || calls::fsync(fd, temp.c_str()) != 0) {
         int saved = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -65,11 +66,12 @@ void writeFileAtomically(const std::u16string& fileName, std::string_view bytes)
         raiseIo(u"Не удалось записать файл", temp);
     }
     ::close(fd);
-    if (::rename(temp.c_str(), target.c_str()) != 0) raiseIo(u"Не удалось заменить файл", target);
+    if (calls::rename(temp.c_str(), target.c_str()) != 0) raiseIo(u"Не удалось заменить файл", target);
     // The rename itself must reach the disk too, or a crash could bring the old name back.
-    int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = folderOf(target);
+    int dir = calls::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
+        calls::fsync(dir, folder.c_str());
         ::close(dir);
     }
 }
@@ -78,7 +80,7 @@ void appendFileDurably(const std::u16string& fileName, std::string_view bytes) {
     const std::string target = utf16ToUtf8(fileName);
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) raiseIo(u"Не удалось открыть файл", target);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes, target.c_str()) || calls::fsync(fd, target.c_str()) != 0) {
         int saved = errno;
         ::close(fd);
         errno = saved;
@@ -100,7 +102,7 @@ FileRead readFile(const std::u16string& fileName) {
         r.Bytes.clear();
         return r;
     };
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = calls::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return r;
         return failed();
@@ -111,7 +113,7 @@ FileRead readFile(const std::u16string& fileName) {
     } close{fd};
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = calls::read(fd, buf, sizeof buf, name.c_str());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed();
         if (n == 0) break;
@@ -122,12 +124,12 @@ FileRead readFile(const std::u16string& fileName) {
 }
 
 bool renameFile(const std::u16string& from, const std::u16string& to) {
-    return ::rename(utf16ToUtf8(from).c_str(), utf16ToUtf8(to).c_str()) == 0;
+    return calls::rename(utf16ToUtf8(from).c_str(), utf16ToUtf8(to).c_str()) == 0;
 }
 
 bool fileExists(const std::u16string& fileName) {
     struct stat st {};
-    return ::stat(utf16ToUtf8(fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return calls::look(utf16ToUtf8(fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace fr::platform

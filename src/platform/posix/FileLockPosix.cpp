@@ -5,29 +5,32 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "automation/Text.h"
 #include "platform/Platform.h"
+#include "platform/posix/FileCalls.h"
 
 namespace fr::platform {
 
 FileLock::~FileLock() {
     // Closing the descriptor lets the lock go.
-    if (FHandle != -1) ::close(static_cast<int>(FHandle));
+    if (FHandle != -1) calls::unlock(static_cast<int>(FHandle));
 }
 
 FileLock::Result FileLock::Acquire(const std::u16string& fileName, int waitMs, std::u16string& error) {
     if (FHandle != -1) return Result::Locked;
     // Never written, so a link planted under the name could do no harm; it is refused all the same.
-    const int fd = ::open(utf16ToUtf8(fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    const std::string name = utf16ToUtf8(fileName);
+    const int fd = calls::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) {
         error = utf8ToUtf16(std::strerror(errno));
         return Result::Failed;
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (calls::flock(fd, LOCK_EX | LOCK_NB, name.c_str()) == 0) {
             FHandle = fd;
             return Result::Locked;
         }

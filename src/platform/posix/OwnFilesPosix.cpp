@@ -10,6 +10,7 @@
 
 #include "automation/Text.h"
 #include "platform/Platform.h"
+#include "platform/posix/FileCalls.h"
 
 namespace fr::platform {
 
@@ -67,7 +68,7 @@ AppendResult tryAppendLine(const std::u16string& fileName, const std::u16string&
 
 OwnFileCheck checkOwnFile(const std::u16string& fileName) {
     struct stat st{};
-    if (::lstat(utf16ToUtf8(fileName).c_str(), &st) != 0) {
+    if (calls::lookAtName(utf16ToUtf8(fileName).c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {OwnFileCheck::Missing, {}};
         return {OwnFileCheck::Unavailable, utf8ToUtf16(std::strerror(errno))};
     }
