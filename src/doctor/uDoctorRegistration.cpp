@@ -105,6 +105,7 @@ TDoctorFindings CheckRegistration(TDoctorSystem& system) {
     for (const auto& d : driver) anyDriver = anyDriver || d.has_value();
     for (size_t i = 0; i < views.size(); ++i) {
         const std::u16string programs = BitnessPrograms(views[i]);
+        const std::u16string bits = views[i] == TBitness::b64 ? u"64" : u"32";
         const std::u16string other = BitnessPrograms(views[i] == TBitness::b64 ? TBitness::b32 : TBitness::b64);
         if (driver[i])
             findings.push_back(*driver[i]);
@@ -113,8 +114,7 @@ TDoctorFindings CheckRegistration(TDoctorSystem& system) {
             findings.push_back({kCheck, TDoctorLevel::dlWarning,
                                 u"Нет драйвера для " + programs + u" программ: " + kDriverProgId +
                                     u" зарегистрирован только для " + other + u".",
-                                u"если программа 1С " + programs.substr(0, 2) +
-                                    u"-разрядная, установите пакет fr_vornlex-…-" +
+                                u"если программа 1С " + bits + u"-разрядная, установите пакет fr_vornlex-…-" +
                                     (views[i] == TBitness::b64 ? u"x64" : u"x86") +
                                     u".msi или запустите install.cmd из архива от имени администратора."});
         else
@@ -128,10 +128,9 @@ TDoctorFindings CheckRegistration(TDoctorSystem& system) {
             // The classic mismatch: the driver loads and then cannot reach the register.
             findings.push_back({kCheck, TDoctorLevel::dlError,
                                 u"Для " + programs + u" программ драйвер есть, а универсального драйвера " +
-                                    kUniversalProgId + u" нет: " + programs +
-                                    u" программа не подключится к ККТ.",
-                                u"установите " + programs.substr(0, 2) +
-                                    u"-разрядный универсальный драйвер Vornlex (для проверки без ККТ — эмулятор: "
+                                    kUniversalProgId + u" нет: " + bits +
+                                    u"-разрядная программа не подключится к ККТ.",
+                                u"установите " + bits + u"-разрядный универсальный драйвер Vornlex (для проверки без ККТ — эмулятор: "
                                     u"install.cmd /emulator)."});
         else
             findings.push_back({kCheck, TDoctorLevel::dlWarning,

@@ -36,7 +36,8 @@ public:
     virtual ~TDoctorSystem() = default;
     // A 64-bit system, with a view of the classes for each bitness; a 32-bit one has one view.
     virtual bool HasTwoViews() = 0;
-    // The ProgID's class in that view; nothing when the ProgID is not registered there.
+    // The ProgID's class in that view; nothing when it is not registered there: no ProgID, or no
+    // server for its CLSID in that view.
     virtual std::optional<TClassKeys> FindClass(TBitness view, const std::u16string& progId) = 0;
     virtual TServerFile LookAtFile(const std::u16string& fileName) = 0;
 };

@@ -16,9 +16,12 @@ std::optional<TClassKeys> TWin32DoctorSystem::FindClass(TBitness view, const std
     const platform::RegistryView v = viewOf(view);
     const std::optional<std::u16string> clsid = platform::readClassesText(v, progId + u"\\CLSID", u"");
     if (!clsid || clsid->empty()) return std::nullopt;
+    // Windows shares the ProgIDs between the views and keeps the CLSIDs apart: a class registered
+    // for the other bitness only has its ProgID here, but no server.
     const std::u16string server = u"CLSID\\" + *clsid + u"\\InprocServer32";
-    return TClassKeys{*clsid, platform::readClassesText(v, server, u"").value_or(u""),
-                      platform::readClassesText(v, server, u"ThreadingModel").value_or(u"")};
+    const std::optional<std::u16string> file = platform::readClassesText(v, server, u"");
+    if (!file) return std::nullopt;
+    return TClassKeys{*clsid, *file, platform::readClassesText(v, server, u"ThreadingModel").value_or(u"")};
 }
 
 TServerFile TWin32DoctorSystem::LookAtFile(const std::u16string& fileName) {

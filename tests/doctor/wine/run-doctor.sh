@@ -1,5 +1,5 @@
 #!/bin/sh
-# run-doctor.sh ROOT WORKDIR x64|x86 ARCHIVE
+# run-doctor.sh ROOT WORKDIR x64|x86 ARCHIVE HOLD-PORT.EXE
 # fr-doctor from the release archive in a fresh Wine prefix, over installations broken as shops
 # break them, each with the line it must give and its exit code. x64: nothing installed; the x64
 # half only; the universal driver for one bitness only; everything right; a record awaiting its
@@ -9,7 +9,8 @@
 # The 32-bit view's classes are written with reg.exe's /reg:32, as a 32-bit regsvr32 or the x86
 # package writes them, so the x64 run needs no 32-bit program until a doctor starts one.
 set -u
-root=$1 work=$2 arch=$3 archive=$4
+root=$1 work=$2 arch=$3 archive=$4 hold=$5
+hold_seconds=20
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 no32=$("$root/tools/wine32-probe.sh")
@@ -74,6 +75,7 @@ if [ "$arch" = x86 ]; then
   expect 2 "ВНИМАНИЕ Нет драйвера для 32-разрядных программ: Eqdr.FrVornlex зарегистрирован только для 64-разрядных." \
     "ОШИБКА   Драйвер Eqdr.FrVornlex не создаётся в 32-разрядном процессе" \
     "ОК       Драйвер Eqdr.FrVornlex создан по имени в 64-разрядном процессе, как его создаёт 1С"
+  echo "fr-doctor ($arch) names the missing 32-bit driver"
   exit 0
 fi
 
@@ -129,30 +131,34 @@ regsvr64 "$win\\x64\\fr_vornlex.dll"
 
 step="a port held by another process"
 command -v python3 >/dev/null || { echo "skipped: $step: no python3 to make a port"; exit 0; }
-# A serial port the prefix can open, COM5, over a pseudo-terminal whose other end is kept open here.
+# A serial port the prefix can open, COM5, over a pseudo-terminal whose other end is kept open here
+# for as long as the step needs it.
 python3 -c 'import os, pty, sys, time
 m, s = pty.openpty()
 open(sys.argv[1], "w").write(os.ttyname(s))
-time.sleep(3600)' "$work/pty" </dev/null >/dev/null 2>&1 &
+time.sleep(300)' "$work/pty" </dev/null >/dev/null 2>&1 &
 pty_pid=$!
-holder_pid=""
-trap 'kill $pty_pid $holder_pid 2>/dev/null; "$server" -k >/dev/null 2>&1' EXIT
-for i in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/pty" ] && break; sleep 0.5; done
+trap 'kill $pty_pid 2>/dev/null; "$server" -k >/dev/null 2>&1' EXIT
+for i in $(seq 60); do [ -s "$work/pty" ] && break; sleep 0.5; done
 ln -s "$(cat "$work/pty")" "$work/prefix/dosdevices/com5"
 $wine64 reg add 'HKLM\Hardware\Devicemap\Serialcomm' /v Serial5 /d COM5 /f >/dev/null 2>&1
 doctor x64
 if ! printf '%s\n' "$out" | grep -qF "ОК       Порт COM5 свободен."; then
-  echo "skipped: $step: this machine gives the prefix no port it can open:"
+  echo "skipped: $step: the prefix cannot open a port made for it:"
   printf '%s\n' "$out" | grep 'Порт'
   exit 0
 fi
-# Another program holds it: cmd reading from it.
-$wine64 cmd /c "type COM5" </dev/null >/dev/null 2>&1 &
-holder_pid=$!
-sleep 3
+# Another program opens it exclusively and keeps it for a while.
+$wine64 "$hold" COM5 "$hold_seconds" </dev/null >"$work/hold.out" 2>&1 &
+holder=$!
+for i in $(seq 60); do grep -q holding "$work/hold.out" && break; sleep 0.5; done
+grep -q holding "$work/hold.out" || fail "$step: hold-port did not open COM5: $(cat "$work/hold.out")"
 doctor x64
+wait $holder
+if printf '%s\n' "$out" | grep -qF "ОК       Порт COM5 свободен."; then
+  # Wine gives no serial port to one opener only: a second exclusive open succeeds as well.
+  echo "skipped: $step: under this Wine a port held exclusively by one program still opens for another"
+  exit 0
+fi
 expect 1 "ВНИМАНИЕ Порт COM5 не открывается: его держит другая программа, или устройства нет."
-kill $holder_pid 2>/dev/null
-wait $holder_pid 2>/dev/null
-holder_pid=""
 echo "fr-doctor ($arch) names every broken installation"
