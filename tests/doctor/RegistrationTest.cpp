@@ -98,6 +98,9 @@ const Case kCases[] = {
      0, TDoctorLevel::dlOK, u"Универсальный драйвер для 32-разрядных программ"},
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Registration : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Registration, NamesTheFaultAndExitsWithItsLevel) {

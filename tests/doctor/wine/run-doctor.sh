@@ -30,7 +30,7 @@ data="$work/prefix/drive_c/ProgramData/fr_vornlex"
 
 # The prefix's serial ports, as Wine made them from the host's devices: none, unless a step adds one.
 rm -f "$work/prefix/dosdevices/"com*
-$wine64 reg delete 'HKLM\Hardware\Devicemap\Serialcomm' /f >/dev/null 2>&1
+$wine64 reg delete 'HKLM\Hardware\Devicemap\Serialcomm' /va /f >/dev/null 2>&1
 
 doctor() { # x64|x86: runs that fr-doctor, its report (UTF-8, as it prints) in $out, its exit code in $rc
   if [ "$1" = x64 ]; then loader=$wine64; else loader=$wine32; fi
