@@ -10,6 +10,18 @@ TDoctorFindings CheckPorts(ui::TPortSources& sources, ui::TPortOpener& opener) {
     list.CheckPorts();
     list.StopPortCheck();  // the whole list is tried
     TDoctorFindings findings;
+    if (sources.IsRemoteSession()) {
+        // The picker lists COM1 to COM256 there, whatever the computer has: only the ones that
+        // open say anything.
+        std::u16string open;
+        for (const ui::TPortProp& e : list.Entries())
+            if (e.PortState.load() == ui::TPortState::psFree) open += (open.empty() ? u"" : u", ") + e.PortName;
+        findings.push_back({"ports", TDoctorLevel::dlOK,
+                            u"Сеанс удалённого рабочего стола: окно настроек предлагает COM1–COM256; открываются " +
+                                (open.empty() ? std::u16string(u"никакие") : open) + u".",
+                            u""});
+        return findings;
+    }
     for (const ui::TPortProp& e : list.Entries()) {
         const std::u16string device = u"COM" + u16(std::to_string(e.PortNum));
         const std::u16string shown = e.PortName == device ? device : device + u" (" + e.PortName + u")";

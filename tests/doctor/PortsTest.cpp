@@ -24,6 +24,19 @@ TEST(Ports, EachPortFreeOrHeld) {
     EXPECT_EQ(opener.calls(), (std::vector<std::u16string>{u"COM1", u"COM3"}));
 }
 
+TEST(Ports, InARemoteSessionOnlyThePortsThatOpenAreNamed) {
+    ui::test::FakePortSources sources;
+    sources.remote = true;
+    ui::test::FakeOpener opener;
+    for (int i = 1; i <= 256; ++i)
+        if (i != 2 && i != 7) opener.busy.insert(u"COM" + u16(std::to_string(i)));
+    const TDoctorFindings findings = CheckPorts(sources, opener);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].Level, TDoctorLevel::dlOK);
+    EXPECT_NE(findings[0].Text.find(u"открываются COM2, COM7."), std::u16string::npos) << u8(findings[0].Text);
+    EXPECT_EQ(opener.calls().size(), 256u);
+}
+
 TEST(Ports, NoPortsIsNoFault) {
     ui::test::FakePortSources sources;
     ui::test::FakeOpener opener;
