@@ -43,7 +43,7 @@ void checkRecords(const std::u16string& reg, const TMoneyJournalFile& journal, i
         if (r.State != TMoneyState::msSettled) {
             waiting = true;
             findings.push_back({kCheck, TDoctorLevel::dlWarning,
-                                u"ККТ " + reg + u": " + operationText(r) + u" не завершена, её исход ещё не выяснен" +
+                                u"ККТ " + reg + u": " + operationText(r) + u": операция не завершена, её исход ещё не выяснен" +
                                     (r.LostAt ? u" (ответ ККТ потерян " + utcText(r.LostAt) + u")" : u"") + u".",
                                 kRetryAdvice});
         } else if (r.Outcome == TMoneyOutcome::moDone && !r.Answered &&
@@ -51,7 +51,7 @@ void checkRecords(const std::u16string& reg, const TMoneyJournalFile& journal, i
             waiting = true;
             const int64_t since = RetryAwaitedSince(r);
             findings.push_back({kCheck, TDoctorLevel::dlWarning,
-                                u"ККТ " + reg + u": " + operationText(r) + u" прошла (смена " +
+                                u"ККТ " + reg + u": " + operationText(r) + u": операция прошла (смена " +
                                     u16(std::to_string(r.Answer.DayNum)) + u", чек " + u16(std::to_string(r.Answer.RecNum)) +
                                     u"), но программа ответа не получила; ждёт повтора с " + utcText(since) + u" до " +
                                     utcText(since + TMoneyJournal::kAnswerKeptSeconds) + u".",

@@ -35,8 +35,7 @@ TDoctorFindings CheckPorts(ui::TPortSources& sources, ui::TPortOpener& opener) {
     }
     if (findings.empty())
         findings.push_back({"ports", TDoctorLevel::dlOK,
-                            u"Последовательных (COM) портов нет: ККТ может быть подключена только по сети или USB с "
-                            u"драйвером виртуального COM-порта.",
+                            u"Последовательных (COM) портов на компьютере нет.",
                             u""});
     return findings;
 }

@@ -43,7 +43,7 @@ TEST(Ports, NoPortsIsNoFault) {
     const TDoctorFindings findings = CheckPorts(sources, opener);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].Level, TDoctorLevel::dlOK);
-    EXPECT_NE(findings[0].Text.find(u"портов нет"), std::u16string::npos);
+    EXPECT_NE(findings[0].Text.find(u"портов на компьютере нет"), std::u16string::npos);
 }
 
 }  // namespace
