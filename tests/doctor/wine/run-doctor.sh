@@ -26,6 +26,9 @@ unzip -q "$archive" -d "$work/prefix/drive_c" || fail "cannot unpack $archive"
 name=$(basename "$archive" .zip)
 dir="$work/prefix/drive_c/$name"
 win="C:\\$name"
+# Where 32-bit programs cannot run, the x64 doctor must say it did not check that bitness; without
+# the x86 copy it says so however this machine fails to start one.
+[ -z "$no32" ] || rm "$dir/x86/fr-doctor.exe"
 data="$work/prefix/drive_c/ProgramData/fr_vornlex"
 
 # The prefix's serial ports, as Wine made them from the host's devices: none, unless a step adds one.
