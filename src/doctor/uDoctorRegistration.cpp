@@ -19,15 +19,16 @@ PeMachine machineOf(TBitness b) { return b == TBitness::b64 ? PeMachine::X64 : P
 // What each class is called in the findings, and what to do when its file is wrong.
 struct TClassWords {
     const char16_t* ProgId;
+    bool Driver;                 // ours, not the universal driver
     const char16_t* Name;        // "Драйвер", "Универсальный драйвер"
     const char16_t* Reinstall;   // the advice for a file that is gone or of the wrong bitness
 };
 
-const TClassWords kDriver{kDriverProgId, u"Драйвер",
+const TClassWords kDriver{kDriverProgId, true, u"Драйвер",
                           u"зарегистрируйте драйвер заново из папки, где он лежит сейчас: install.cmd из архива "
                           u"(он регистрирует x64\\fr_vornlex.dll 64-разрядным regsvr32, x86\\fr_vornlex.dll — "
                           u"32-разрядным) или пакет .msi своей разрядности."};
-const TClassWords kUniversal{kUniversalProgId, u"Универсальный драйвер",
+const TClassWords kUniversal{kUniversalProgId, false, u"Универсальный драйвер",
                              u"переустановите универсальный драйвер Vornlex этой разрядности (или эмулятор ККТ: "
                              u"install.cmd /emulator)."};
 
@@ -66,9 +67,9 @@ std::optional<TDoctorFinding> lookAt(TDoctorSystem& system, TBitness view, const
                               words.Reinstall};
     }
     std::u16string text = head + u", " + file + u", версия " + versionText(found.Version);
-    if (words.ProgId == kUniversalProgId && sameTextAscii(keys->Clsid, kEmulatorClsid))
+    if (!words.Driver && sameTextAscii(keys->Clsid, kEmulatorClsid))
         text += u" — это эмулятор ККТ (fr_emulator.dll), а не драйвер производителя";
-    if (words.ProgId == kDriverProgId && !sameTextAscii(keys->ThreadingModel, u"Apartment"))
+    if (words.Driver && !sameTextAscii(keys->ThreadingModel, u"Apartment"))
         return TDoctorFinding{kCheck, TDoctorLevel::dlWarning,
                               text + u"; модель потоков «" + keys->ThreadingModel + u"» вместо Apartment.",
                               words.Reinstall};
