@@ -6,11 +6,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "OtherBitness.h"
 #include "adapter/uMoneyJournal.h"
 #include "automation/Text.h"
+#include "automation/Errors.h"
 #include "doctor/uDoctorCreation.h"
+#include "doctor/uDoctorDevice.h"
 #include "doctor/uDoctorJournals.h"
 #include "doctor/uDoctorLog.h"
 #include "doctor/uDoctorPorts.h"
@@ -47,6 +50,28 @@ void append(TDoctorFindings& to, TDoctorFindings more) {
     for (TDoctorFinding& f : more) to.push_back(std::move(f));
 }
 
+// The command line as Windows has it, in UTF-8: a device ID may be Cyrillic, which the ANSI
+// argv would not carry. In the order CLI11 parses a vector: the last argument first.
+std::vector<std::string> commandLine() {
+    std::vector<std::string> args;
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = count - 1; i > 0; --i) args.push_back(fr::u8(reinterpret_cast<const char16_t*>(wide[i])));
+        LocalFree(wide);
+    }
+    return args;
+}
+
+TDoctorFindings checkDevice(const std::string& device, const std::vector<std::string>& settings) {
+    ComApartment com;
+    fr::com::installSystemOleFactory();
+    std::vector<TSettingOption> options;
+    for (const std::string& s : settings) options.push_back(ParseSettingOption(fr::u16(s)));
+    const std::u16string id = fr::u16(device);
+    return CheckDevice(id, FindDeviceSettings(options, DriverCommonFolder(), id), JournalsFolder(),
+                       fr::ui::SystemPortOpener());
+}
+
 TDoctorFindings runChecks(bool creationOnly) {
     ComApartment com;
     fr::com::installSystemOleFactory();
@@ -77,7 +102,7 @@ void printReport(const TDoctorFindings& findings) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // We print UTF-8 (Russian texts).
     SetConsoleOutputCP(CP_UTF8);
     CLI::App app{"Checks what keeps the fiscal-printer driver from working on this computer: its registration "
@@ -87,14 +112,26 @@ int main(int argc, char** argv) {
                  "Exit code: 0 all OK, 1 warnings only, 2 an error.",
                  "fr-doctor"};
     bool json = false, creationOnly = false;
+    std::string device;
+    std::vector<std::string> settings;
     app.add_flag("--json", json, "print the findings as JSON, for support");
     app.add_flag(kCreationOnlyOption, creationOnly, "only create the driver in this process (what the other bitness's "
                                                     "fr-doctor is asked)")
         ->group("");
+    app.add_option("--device", device, "check only this configured device (its ID as in 1C): connect to its register "
+                                       "under the register's lock (busy: try later), read its serial number, shift and "
+                                       "clock; nothing is printed");
+    app.add_option("--setting", settings, "ID=VALUE, one of the device's settings as the driver names them "
+                                          "(ModelIndex, PortNumber, BaudRate, ConnectionType, IPAddress, TCPPort); "
+                                          "repeatable; those not given are taken from the newest debug-log header of "
+                                          "the device")
+        ->needs("--device");
     app.set_version_flag("--version", FR_VERSION_TEXT);
-    app.footer("Examples:\n  fr-doctor\n  fr-doctor --json > report.json");
+    app.footer("Examples:\n  fr-doctor\n  fr-doctor --json > report.json\n"
+               "  fr-doctor --device 1 --setting ModelIndex=8 --setting PortNumber=3");
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> args = commandLine();
+        app.parse(args);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -103,7 +140,13 @@ int main(int argc, char** argv) {
         app.exit(e);
         return 3;
     }
-    const TDoctorFindings findings = runChecks(creationOnly);
+    TDoctorFindings findings;
+    try {
+        findings = device.empty() ? runChecks(creationOnly) : checkDevice(device, settings);
+    } catch (const fr::EError& e) {
+        std::fprintf(stderr, "fr-doctor: %s\n", fr::u8(e.message()).c_str());
+        return 3;
+    }
     if (json)
         std::fputs(DoctorJson(findings, BitnessNumber(kOwn)).c_str(), stdout);
     else
