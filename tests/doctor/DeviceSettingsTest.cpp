@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -49,6 +51,17 @@ void MakeOlderDay(const TempFolder& devices, const std::u16string& deviceId) {
             fs::rename(e.path(), e.path().parent_path() / "Debug_2000.01.01.log");
 }
 
+// The device's log files, for a failure's message.
+std::string LogText(const TempFolder& devices, const std::u16string& deviceId) {
+    std::string text;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(devices.path / fs::path(deviceId), ec)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        text += e.path().filename().string() + ":\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+}
+
 struct Case {
     const char* name;
     std::u16string device = u"Касса №1";       // the device the doctor is asked about
@@ -84,7 +97,7 @@ TEST_P(DeviceSettings, OptionsOverTheNewestHeaderOfTheDevice) {
     for (const std::u16string& o : c.options) options.push_back(ParseSettingOption(o));
     const TDeviceSettings s = FindDeviceSettings(options, (devices.path / fs::path(c.logged)).u16string(), c.device);
     EXPECT_EQ(s.Found(), c.found);
-    EXPECT_EQ(s.Store->GetSettingValueInt(u"PortNumber"), c.port);
+    EXPECT_EQ(s.Store->GetSettingValueInt(u"PortNumber"), c.port) << LogText(devices, c.logged);
     EXPECT_EQ(s.Store->GetSettingValueInt(u"BaudRate"), c.baud);
     EXPECT_EQ(s.Store->GetSettingValueInt(u"ModelIndex"), c.model);
     EXPECT_EQ(s.Store->GetSettingValueInt(u"ConnectionType"), c.connection);

@@ -2,6 +2,8 @@
 // one line per finding, in Russian. It only reads and tries: nothing is registered, written or
 // printed.
 #include <windows.h>
+// CommandLineToArgvW
+#include <shellapi.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>

@@ -1,15 +1,16 @@
 #!/bin/sh
-# run-doctor.sh ROOT WORKDIR x64|x86 ARCHIVE HOLD-PORT.EXE
+# run-doctor.sh ROOT WORKDIR x64|x86 ARCHIVE HOLD-PORT.EXE HOLD-LOCK.EXE
 # fr-doctor from the release archive in a fresh Wine prefix, over installations broken as shops
 # break them, each with the line it must give and its exit code. x64: nothing installed; the x64
 # half only; the universal driver for one bitness only; everything right; a record awaiting its
-# retry; a driver registered from a folder since removed; a port held by another process, where
+# retry; a configured device on the emulator (--device), read, then busy while another process
+# holds its register's lock; a driver registered from a folder since removed; a port held by another process, where
 # the prefix has a port to hold. x86: the x64 half only, checked by the x86 doctor (skipped, 77,
 # where this machine runs no 32-bit program).
 # The 32-bit view's classes are written with reg.exe's /reg:32, as a 32-bit regsvr32 or the x86
 # package writes them, so the x64 run needs no 32-bit program until a doctor starts one.
 set -u
-root=$1 work=$2 arch=$3 archive=$4 hold=$5
+root=$1 work=$2 arch=$3 archive=$4 hold=$5 hold_lock=$6
 hold_seconds=20
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
@@ -35,9 +36,11 @@ data="$work/prefix/drive_c/ProgramData/fr_vornlex"
 rm -f "$work/prefix/dosdevices/"com*
 $wine64 reg delete 'HKLM\Hardware\Devicemap\Serialcomm' /va /f >/dev/null 2>&1
 
-doctor() { # x64|x86: runs that fr-doctor, its report (UTF-8, as it prints) in $out, its exit code in $rc
+doctor() { # x64|x86 [options]: runs that fr-doctor, its report (UTF-8, as it prints) in $out, its exit code in $rc
   if [ "$1" = x64 ]; then loader=$wine64; else loader=$wine32; fi
-  out=$($loader "$win\\$1\\fr-doctor.exe" </dev/null 2>&1; echo "exit=$?")
+  bits=$1
+  shift
+  out=$($loader "$win\\$bits\\fr-doctor.exe" "$@" </dev/null 2>&1; echo "exit=$?")
   rc=${out##*exit=}
   out=$(printf '%s\n' "${out%exit=*}" | tr -d '\r')
 }
@@ -123,6 +126,40 @@ expect 1 \
   "ВНИМАНИЕ ККТ SN-0099: чек (запись №1, начата 2027.01.15 10:00:00, устройство «Касса 1»): операция прошла (смена 7, чек 42), но программа ответа не получила; ждёт повтора с" \
   "Что делать: повторите в программе 1С ту же операцию прежде любой другой"
 rm -rf "$data/Journals/SN-0099"
+
+step="a configured device on the emulator"
+# The register is the emulator (model 8), its state in a folder of the test's own; the settings on
+# the command line, as the debug log is off.
+export FR_EMULATOR_DIR='C:\emulator'
+device="Касса 1"
+doctor x64 --device "$device" --setting ModelIndex=8 --setting PortNumber=1
+expect 0 "ОК       Устройство «$device»: настройки из командной строки: 2; модель 8, COM1, 115200 бод." \
+  "подключена, заводской номер" "ККТ SN-" "смена №" "расходятся с часами компьютера на"
+serial=$(printf '%s\n' "$out" | sed -n 's/.*заводской номер \(.*\)\.$/\1/p')
+[ -n "$serial" ] || fail "$step: no serial number in the report: $out"
+
+lock_busy() { # the register's lock held by another process while the doctor checks the device
+  $wine64 "$hold_lock" "C:\\ProgramData\\fr_vornlex\\Journals\\SN-$serial\\money-journal.lock" "$hold_seconds" \
+    </dev/null >"$work/lock.out" 2>&1 &
+  locker=$!
+  for i in $(seq 60); do grep -q holding "$work/lock.out" && break; sleep 0.5; done
+  grep -q holding "$work/lock.out" || fail "$step: hold-lock did not lock: $(cat "$work/lock.out")"
+  doctor x64 --device "$device" --setting ModelIndex=8 --setting PortNumber=1
+  wait $locker
+  expect 1 "ВНИМАНИЕ ККТ устройства «$device» занята: на ней сейчас работает другая программа" \
+    "Что делать: подождите, пока другая программа"
+  printf '%s\n' "$out" | grep -qF "заводской номер" && fail "$step: the register was read while busy: $out"
+  echo "ok: $step"
+}
+step="a configured device whose register another process holds (known once connected)"
+mkdir -p "$data/Journals/SN-$serial"
+lock_busy
+step="a configured device whose register another process holds (known from its journal)"
+sed "s/@LOST_AT@/$(($(date +%s) - 3600))/; s/\"0099\"/\"$serial\"/" "$here/awaiting-retry.json" \
+  >"$data/Journals/SN-$serial/money-journal.json"
+lock_busy
+rm -rf "$data/Journals/SN-$serial"
+unset FR_EMULATOR_DIR
 
 step="a driver registered from a folder since removed"
 cp -r "$dir/x64" "$work/prefix/drive_c/moved"
