@@ -24,9 +24,11 @@ const std::u16string kTryLater =
     u"подождите, пока другая программа (второй экземпляр 1С, другая касса на этом компьютере) закончит, и повторите "
     u"проверку.";
 
-std::u16string busyText(const std::u16string& device, const std::u16string& folder) {
+// connected: the register was known only once connected, and its serial number read.
+std::u16string busyText(const std::u16string& device, const std::u16string& folder, bool connected) {
     return u"ККТ устройства «" + device + u"» занята: на ней сейчас работает другая программа (замок " + folder +
-           TMoneyJournal::kLockName + u" взят). Проверка не проводилась, на ККТ ничего не отправлено.";
+           TMoneyJournal::kLockName + u" взят). " +
+           (connected ? u"Прочитан только заводской номер, ККТ сразу отпущена." : u"Проверка не проводилась, на ККТ ничего не отправлено.");
 }
 
 // The universal driver's error state after a call, as the driver reads it.
@@ -108,14 +110,15 @@ TDoctorFinding settingsFinding(const std::u16string& device, const TDeviceSettin
 }
 
 // The lock of the register's folder, taken without waiting; a finding when it is not taken.
-std::optional<TDoctorFinding> takeLock(const std::u16string& device, const std::u16string& folder, platform::FileLock& lock) {
+std::optional<TDoctorFinding> takeLock(const std::u16string& device, const std::u16string& folder, bool connected,
+                                       platform::FileLock& lock) {
     // A register no driver has kept a journal of yet has no folder: nobody holds its lock, and
     // the doctor makes nothing.
     if (!platform::directoryExists(folder)) return std::nullopt;
     std::u16string why;
     switch (lock.Acquire(folder + TMoneyJournal::kLockName, 0, why)) {
         case platform::FileLock::Result::Locked: return std::nullopt;
-        case platform::FileLock::Result::Busy: return TDoctorFinding{kCheck, TDoctorLevel::dlWarning, busyText(device, folder), kTryLater};
+        case platform::FileLock::Result::Busy: return TDoctorFinding{kCheck, TDoctorLevel::dlWarning, busyText(device, folder, connected), kTryLater};
         case platform::FileLock::Result::Failed: break;
     }
     return TDoctorFinding{kCheck, TDoctorLevel::dlWarning,
@@ -157,7 +160,7 @@ void readRegister(const std::u16string& device, const std::u16string& journalsRo
     if (folder != knownFolder) {
         // Known only now (or the device has since been set up on another register): its lock is
         // tried now, and a register another program works on is let go at once.
-        if (auto busy = takeLock(device, folder, lock)) {
+        if (auto busy = takeLock(device, folder, true, lock)) {
             findings.push_back(std::move(*busy));
             return;
         }
@@ -236,7 +239,7 @@ TDoctorFindings CheckDevice(const std::u16string& deviceId, const TDeviceSetting
     // The register this device has worked with, when its journals tell: its lock before anything is sent.
     const std::u16string known = RegisterFolderOfDevice(journalsRoot, deviceId);
     if (!known.empty())
-        if (auto busy = takeLock(deviceId, known, lock)) {
+        if (auto busy = takeLock(deviceId, known, false, lock)) {
             findings.push_back(std::move(*busy));
             return findings;
         }

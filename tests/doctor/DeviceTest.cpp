@@ -123,6 +123,7 @@ TEST(DeviceCheck, ARegisterLockedByAnotherProgramIsBusyAndNothingIsSent) {
     EXPECT_EQ(DoctorExitCode(f), 1) << report;
     EXPECT_NE(report.find("ВНИМАНИЕ ККТ устройства «Касса 1» занята: на ней сейчас работает другая программа"),
               std::string::npos) << report;
+    EXPECT_NE(report.find("Проверка не проводилась, на ККТ ничего не отправлено."), std::string::npos) << report;
     EXPECT_EQ(r.created, 0) << "the universal driver was created";
     EXPECT_TRUE(r.fake->calls.empty());
 }
@@ -137,6 +138,7 @@ TEST(DeviceCheck, ARegisterFoundBusyOnceConnectedIsLetGoAtOnce) {
     const std::string report = Report(f);
     EXPECT_EQ(DoctorExitCode(f), 1) << report;
     EXPECT_NE(report.find("занята: на ней сейчас работает другая программа"), std::string::npos) << report;
+    EXPECT_NE(report.find("Прочитан только заводской номер, ККТ сразу отпущена."), std::string::npos) << report;
     EXPECT_EQ(r.fake->sequence(), (std::vector<std::string>{"start(100)", "OpenPort(COM3,6)", "SN()", "closePort()", "stop()"}));
 }
 

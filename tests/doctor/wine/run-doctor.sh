@@ -138,7 +138,8 @@ expect 0 "ОК       Устройство «$device»: настройки из �
 serial=$(printf '%s\n' "$out" | sed -n 's/.*заводской номер \(.*\)\.$/\1/p')
 [ -n "$serial" ] || fail "$step: no serial number in the report: $out"
 
-lock_busy() { # the register's lock held by another process while the doctor checks the device
+lock_busy() { # LINE: the register's lock held by another process while the doctor checks the device; LINE is what
+  # the report must say of what it did
   $wine64 "$hold_lock" "C:\\ProgramData\\fr_vornlex\\Journals\\SN-$serial\\money-journal.lock" "$hold_seconds" \
     </dev/null >"$work/lock.out" 2>&1 &
   locker=$!
@@ -146,18 +147,17 @@ lock_busy() { # the register's lock held by another process while the doctor che
   grep -q holding "$work/lock.out" || fail "$step: hold-lock did not lock: $(cat "$work/lock.out")"
   doctor x64 --device "$device" --setting ModelIndex=8 --setting PortNumber=1
   wait $locker
-  expect 1 "ВНИМАНИЕ ККТ устройства «$device» занята: на ней сейчас работает другая программа" \
+  expect 1 "ВНИМАНИЕ ККТ устройства «$device» занята: на ней сейчас работает другая программа" "$1" \
     "Что делать: подождите, пока другая программа"
   printf '%s\n' "$out" | grep -qF "заводской номер" && fail "$step: the register was read while busy: $out"
-  echo "ok: $step"
 }
 step="a configured device whose register another process holds (known once connected)"
 mkdir -p "$data/Journals/SN-$serial"
-lock_busy
+lock_busy "Прочитан только заводской номер, ККТ сразу отпущена."
 step="a configured device whose register another process holds (known from its journal)"
 sed "s/@LOST_AT@/$(($(date +%s) - 3600))/; s/\"0099\"/\"$serial\"/" "$here/awaiting-retry.json" \
   >"$data/Journals/SN-$serial/money-journal.json"
-lock_busy
+lock_busy "Проверка не проводилась, на ККТ ничего не отправлено."
 rm -rf "$data/Journals/SN-$serial"
 unset FR_EMULATOR_DIR
 
