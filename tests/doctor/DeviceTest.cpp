@@ -96,10 +96,12 @@ TEST(DeviceCheck, WarnsOfAClockPastFiveMinutes) {
         int exit;
         const char* line;
     } cases[] = {
-        {0, 0, "расходятся с часами компьютера на 0 с."},
-        {-4 * 60 - 30, 0, "расходятся с часами компьютера на 4 мин 3"},
-        {6 * 60 + 30, 1, "спешат на 6 мин 3"},
-        {-2 * 3600, 1, "отстают на 2 ч 0 мин относительно часов компьютера. Что делать: поставьте время ККТ"},
+        // Half a minute off whole minutes: a second ticking between setting the register's clock
+        // and reading it changes no line.
+        {0, 0, "ОК       ККТ SN-0099: часы ККТ ("},
+        {-4 * 60 - 30, 0, "расходятся с часами компьютера на 4 мин "},
+        {6 * 60 + 30, 1, "спешат на 6 мин "},
+        {-2 * 3600 - 30, 1, "отстают на 2 ч 0 мин относительно часов компьютера. Что делать: поставьте время ККТ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ahead);

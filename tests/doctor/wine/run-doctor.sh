@@ -149,7 +149,7 @@ lock_busy() { # LINE: the register's lock held by another process while the doct
   wait $locker
   expect 1 "ВНИМАНИЕ ККТ устройства «$device» занята: на ней сейчас работает другая программа" "$1" \
     "Что делать: подождите, пока другая программа"
-  printf '%s\n' "$out" | grep -qF "заводской номер" && fail "$step: the register was read while busy: $out"
+  printf '%s\n' "$out" | grep -qF "смена №" && fail "$step: the register was read on while busy: $out"
 }
 step="a configured device whose register another process holds (known once connected)"
 mkdir -p "$data/Journals/SN-$serial"
