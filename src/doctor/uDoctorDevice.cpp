@@ -8,6 +8,7 @@
 #include "adapter/uDeviceTime.h"
 #include "adapter/uMoneyJournal.h"
 #include "automation/AutomationObject.h"
+#include "doctor/uDoctorRegister.h"
 #include "automation/Errors.h"
 #include "automation/Text.h"
 #include "platform/Platform.h"
@@ -31,70 +32,11 @@ std::u16string busyText(const std::u16string& device, const std::u16string& fold
            (connected ? u"Прочитан только заводской номер, ККТ сразу отпущена." : u"Проверка не проводилась, на ККТ ничего не отправлено.");
 }
 
-// The universal driver's error state after a call, as the driver reads it.
-struct TDrvError {
-    int32_t Code = 0;
-    std::u16string Text;
-};
-
-class TRegister {
-public:
-    explicit TRegister(std::shared_ptr<AutomationObject> driver) : FDriver(std::move(driver)) {}
-    // The port is let go whatever happens to the check.
-    ~TRegister() {
-        try {
-            if (FStarted) {
-                FDriver->call(u"closePort");
-                FDriver->call(u"stop");
-            }
-        } catch (...) {
-        }
-    }
-    TRegister(const TRegister&) = delete;
-    TRegister& operator=(const TRegister&) = delete;
-
-    TDrvError Connect(const TDeviceSettings& s) {
-        TDriverFR& d = *s.Store;
-        FStarted = true;
-        if (TDrvError e = Checked(u"start", {Arg(Variant(ModelCode(d.GetSettingValueInt(u"ModelIndex"))))}); e.Code) return e;
-        if (d.GetSettingValueInt(u"ConnectionType") == 0)
-            return Checked(u"OpenPort", {Arg(Variant(PortName(s))), Arg(Variant(BaudRateIndex(d.GetSettingValueInt(u"BaudRate")) + 1))});
-        return Checked(u"OpenPortEx", {Arg(Variant(d.GetSettingValueStr(u"IPAddress")), true),
-                                       Arg(Variant(d.GetSettingValueInt(u"TCPPort")))});
-    }
-    // A value the register answers, with its error state.
-    Variant Read(const std::u16string& name, TDrvError& error) {
-        Variant v = FDriver->call(name);
-        error = State();
-        return v;
-    }
-    static std::u16string PortName(const TDeviceSettings& s) {
-        return u"COM" + number(s.Store->GetSettingValueInt(u"PortNumber"));
-    }
-
-private:
-    TDrvError Checked(const std::u16string& name, std::vector<Arg> args) {
-        FDriver->call(name, args);
-        return State();
-    }
-    TDrvError State() {
-        TDrvError e;
-        e.Code = FDriver->call(u"LastError").toInt();
-        if (e.Code) e.Text = FDriver->call(e.Code == 1 ? u"LastErrorExText" : u"LastErrorText").toText();
-        return e;
-    }
-
-    std::shared_ptr<AutomationObject> FDriver;
-    bool FStarted = false;
-};
-
-std::u16string errorText(const TDrvError& e) { return e.Text + u" [" + number(e.Code) + u"]"; }
-
 std::u16string connectionText(const TDeviceSettings& s) {
     TDriverFR& d = *s.Store;
     if (d.GetSettingValueInt(u"ConnectionType") != 0)
         return d.GetSettingValueStr(u"IPAddress") + u":" + number(d.GetSettingValueInt(u"TCPPort"));
-    return TRegister::PortName(s) + u", " + number(d.GetSettingValueInt(u"BaudRate")) + u" бод";
+    return RegisterPortName(s) + u", " + number(d.GetSettingValueInt(u"BaudRate")) + u" бод";
 }
 
 TDoctorFinding settingsFinding(const std::u16string& device, const TDeviceSettings& s) {
@@ -151,7 +93,7 @@ void readRegister(const std::u16string& device, const std::u16string& journalsRo
     TDrvError e;
     const std::u16string serial = reg.Read(u"SN", e).toText();
     if (e.Code) {
-        findings.push_back({kCheck, TDoctorLevel::dlError, u"ККТ подключена, но заводской номер не прочитан: " + errorText(e) + u".",
+        findings.push_back({kCheck, TDoctorLevel::dlError, u"ККТ подключена, но заводской номер не прочитан: " + DrvErrorText(e) + u".",
                             u"проверьте модель ККТ в настройках устройства."});
         return;
     }
@@ -168,7 +110,7 @@ void readRegister(const std::u16string& device, const std::u16string& journalsRo
     findings.push_back({kCheck, TDoctorLevel::dlOK, name + u": подключена, заводской номер " + serial + u".", u""});
     const int32_t shift = reg.Read(u"SmenNum", e).toInt();
     if (e.Code)
-        findings.push_back({kCheck, TDoctorLevel::dlWarning, name + u": номер смены не прочитан: " + errorText(e) + u".", u""});
+        findings.push_back({kCheck, TDoctorLevel::dlWarning, name + u": номер смены не прочитан: " + DrvErrorText(e) + u".", u""});
     else
         findings.push_back({kCheck, TDoctorLevel::dlOK,
                             name + u": смена №" + number(shift) +
@@ -176,7 +118,7 @@ void readRegister(const std::u16string& device, const std::u16string& journalsRo
                             u""});
     const std::u16string time = reg.Read(u"GetTime", e).toText();
     if (e.Code) {
-        findings.push_back({kCheck, TDoctorLevel::dlWarning, name + u": время ККТ не прочитано: " + errorText(e) + u".", u""});
+        findings.push_back({kCheck, TDoctorLevel::dlWarning, name + u": время ККТ не прочитано: " + DrvErrorText(e) + u".", u""});
         return;
     }
     const int64_t drift = clockDrift(time);
@@ -247,15 +189,15 @@ TDoctorFindings CheckDevice(const std::u16string& deviceId, const TDeviceSetting
         TRegister reg(CreateOleObject(kUniversalDriverProgID));
         if (const TDrvError e = reg.Connect(settings); e.Code) {
             const bool serial = settings.Store->GetSettingValueInt(u"ConnectionType") == 0;
-            if (serial && !opener.IsPortFree(TRegister::PortName(settings)))
+            if (serial && !opener.IsPortFree(RegisterPortName(settings)))
                 findings.push_back({kCheck, TDoctorLevel::dlWarning,
-                                    u"ККТ устройства «" + deviceId + u"» не подключена: порт " + TRegister::PortName(settings) +
-                                        u" занят другой программой или его нет (" + errorText(e) + u").",
+                                    u"ККТ устройства «" + deviceId + u"» не подключена: порт " + RegisterPortName(settings) +
+                                        u" занят другой программой или его нет (" + DrvErrorText(e) + u").",
                                     u"если ККТ подключена к этому порту, " + kTryLater});
             else
                 findings.push_back({kCheck, TDoctorLevel::dlError,
                                     u"ККТ устройства «" + deviceId + u"» не подключается (" + connectionText(settings) + u"): " +
-                                        errorText(e) + u".",
+                                        DrvErrorText(e) + u".",
                                     u"проверьте, что ККТ включена и подключена, и её модель, порт и скорость в настройках устройства."});
             return findings;
         }
