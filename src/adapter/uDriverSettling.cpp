@@ -37,16 +37,6 @@ const char16_t* const kJournalNotUnderstood =
 
 std::u16string decimal(int64_t v) { return utf8ToUtf16(std::to_string(v)); }
 
-// A device ID or serial number as one folder name: characters a file system may refuse become "_".
-std::u16string folderNameOf(const std::u16string& id) {
-    if (id.empty()) return u"_";
-    std::u16string name = id;
-    for (char16_t& c : name)
-        if (c < 32 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos) c = u'_';
-    if (name == u"." || name == u"..") name = u"_";
-    return name;
-}
-
 std::u16string describe(const TMoneyRecord& r) {
     return std::u16string(MoneyKindText(r.Kind)) + u" №" + decimal(static_cast<int64_t>(r.Id)) + u" (" +
            utf8ToUtf16(r.Fingerprint) + u")";
@@ -92,7 +82,7 @@ std::u16string TDriverFR::JournalFolder() {
     // The device ID only for a register that answered that it has no serial number (a money
     // operation reads it first when it was not answered).
     return platform::includeTrailingPathDelimiter(
-        root + (FDeviceSerialNum.empty() ? folderNameOf(FDeviceID) : u"SN-" + folderNameOf(FDeviceSerialNum)));
+        root + (FDeviceSerialNum.empty() ? MoneyJournalFolderName(FDeviceID) : MoneyJournalFolderOfSerial(FDeviceSerialNum)));
 }
 
 void TDriverFR::JournalLog(const std::u16string& Text) { DebugLog(u"JOURNAL", Text); }
@@ -133,7 +123,7 @@ void TDriverFR::CarryOverDeviceJournals(TMoneyJournal& Journal) {
     std::vector<std::u16string> earlier;
     if (!FDeviceFolder.empty()) earlier.push_back(platform::includeTrailingPathDelimiter(FDeviceFolder));
     if (const std::u16string root = JournalRoot(); !root.empty())
-        earlier.push_back(platform::includeTrailingPathDelimiter(root + folderNameOf(FDeviceID)));
+        earlier.push_back(platform::includeTrailingPathDelimiter(root + MoneyJournalFolderName(FDeviceID)));
     for (const std::u16string& folder : earlier) {
         if (folder == Journal.Folder()) continue;
         TMoneyJournal old(folder);

@@ -184,6 +184,15 @@ TMoneyJournalFile MoneyJournalFromText(const std::string& text) {
     }
 }
 
+std::u16string MoneyJournalFolderName(const std::u16string& id) {
+    if (id.empty()) return u"_";
+    std::u16string name = id;
+    for (char16_t& c : name)
+        if (c < 32 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos) c = u'_';
+    if (name == u"." || name == u"..") name = u"_";
+    return name;
+}
+
 int64_t MoneyClockNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }

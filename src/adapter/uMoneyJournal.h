@@ -85,6 +85,13 @@ const char16_t* MoneyKindText(TMoneyKind kind);
 const char16_t* MoneyOutcomeText(TMoneyOutcome outcome);
 const char16_t* MoneyStateText(TMoneyState state);
 
+// A device ID or serial number as one folder name: characters a file system may refuse become "_".
+std::u16string MoneyJournalFolderName(const std::u16string& id);
+// The folder a register's journal and lock are kept in under the journals' root: "SN-<serial>".
+inline std::u16string MoneyJournalFolderOfSerial(const std::u16string& serial) {
+    return u"SN-" + MoneyJournalFolderName(serial);
+}
+
 // Seconds since 1970 (UTC): the clock of LostAt and KnownAt.
 int64_t MoneyClockNow();
 // When the retry of a done record the host never heard of began to be awaited.

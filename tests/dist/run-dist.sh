@@ -22,7 +22,7 @@ unzip -q "$archive" -d "$work/prefix/drive_c" || fail "cannot unpack $archive"
 name=$(basename "$archive" .zip)
 dir="$work/prefix/drive_c/$name"
 for f in install.cmd uninstall.cmd README.txt SHA256SUMS x64/fr_vornlex.dll x86/fr_vornlex.dll \
-         x64/fr_emulator.dll x86/fr_emulator.dll; do
+         x64/fr_emulator.dll x86/fr_emulator.dll x64/fr-doctor.exe x86/fr-doctor.exe; do
   [ -f "$dir/$f" ] || fail "the archive has no $f"
 done
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"

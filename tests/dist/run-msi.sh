@@ -89,6 +89,7 @@ driver_there() { # what
   reads "$windir\\fr_vornlex.dll" value "$driver\\InprocServer32" ||
     fail "$1: the driver is registered as \"$got\""
   for f in "$root"/help/*; do cmp -s "$f" "$dir/help/$(basename "$f")" || fail "$1: help/$(basename "$f") is not installed"; done
+  [ -f "$dir/fr-doctor.exe" ] || fail "$1: fr-doctor.exe is not installed beside the driver"
 }
 
 msiexec /i "$(winpath "$msi")" /qn ADDLOCAL=Emulator || fail "msiexec /i ADDLOCAL=Emulator"

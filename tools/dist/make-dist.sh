@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# make-dist.sh ROOT [FOLDER]: packs the built win64 and win32 modules into the release archive
+# make-dist.sh ROOT [FOLDER]: packs the built win64 and win32 modules and fr-doctor.exe into the release archive
 # fr_vornlex-<version>.zip and the Windows Installer packages fr_vornlex-<version>-x64.msi and
 # -x86.msi, in FOLDER (default ROOT/dist).
 # The DLLs go without their debug information, which is kept in dist/symbols/ (linked from each
@@ -30,6 +30,11 @@ pack_arch() {
     # The link names the file only (no folder), so the symbols can be put anywhere a debugger looks.
     (cd "$dist/symbols/$arch" && "$tool-objcopy" --add-gnu-debuglink="$name.dbg" "$stage/$arch/$name.dll")
   done
+  # The administrator's diagnosis, beside the driver of its bitness.
+  local doctor="$ROOT/build/$preset/tools/fr-doctor/fr-doctor.exe"
+  "$tool-objcopy" --only-keep-debug "$doctor" "$dist/symbols/$arch/fr-doctor.dbg"
+  "$tool-objcopy" --strip-all "$doctor" "$stage/$arch/fr-doctor.exe"
+  (cd "$dist/symbols/$arch" && "$tool-objcopy" --add-gnu-debuglink=fr-doctor.dbg "$stage/$arch/fr-doctor.exe")
   # The settings window finds its help pages and popup texts beside the driver.
   cp -r "$ROOT/help" "$stage/$arch/help"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # make-msi.sh FOLDER x64|x86 VERSION OUT.msi: the Windows Installer package of one bitness from a
-# staged folder (fr_vornlex.dll, fr_emulator.dll, help/), built with wixl from fr_vornlex.wxs.in.
+# staged folder (fr_vornlex.dll, fr_emulator.dll, fr-doctor.exe, help/), built with wixl from fr_vornlex.wxs.in.
 # The same folder and version give the same bytes: the product code follows from the bitness and
 # the version, the package code from the package's content, and the summary dates are
 # SOURCE_DATE_EPOCH (wixl stamps the current time and a random package code of its own).
