@@ -6,7 +6,7 @@
 #include "automation/Errors.h"
 #include "automation/NumberText.h"
 #include "automation/Text.h"
-#include "replay/LogValue.h"
+#include "dispatch/uLogValue.h"
 
 namespace fr::doctor {
 

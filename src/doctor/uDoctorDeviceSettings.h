@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adapter/uDriver.h"
-#include "replay/DebugLogFile.h"
+#include "dispatch/uDebugLogFile.h"
 
 namespace fr::doctor {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/Text.h"
-#include "replay/DebugLogFile.h"
+#include "dispatch/uDebugLogFile.h"
 #include "replay/LogRebuild.h"
 #include "replay/LogReplay.h"
 

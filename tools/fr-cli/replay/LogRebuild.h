@@ -11,7 +11,7 @@
 
 #include "automation/FormatSettings.h"
 #include "automation/Variant.h"
-#include "replay/LogValue.h"
+#include "dispatch/uLogValue.h"
 
 namespace fr::replay {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "replay/DebugLogFile.h"
+#include "dispatch/uDebugLogFile.h"
 
 namespace fr::replay {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "automation/Variant.h"
-#include "replay/DebugLogFile.h"
+#include "dispatch/uDebugLogFile.h"
 
 namespace fr::replay {
 

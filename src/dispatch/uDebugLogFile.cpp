@@ -1,4 +1,4 @@
-#include "replay/DebugLogFile.h"
+#include "dispatch/uDebugLogFile.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "replay/LogValue.h"
+#include "dispatch/uLogValue.h"
 
 
 namespace fr::replay {
