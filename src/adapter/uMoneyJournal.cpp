@@ -229,10 +229,6 @@ public:
         std::lock_guard<std::mutex> guard(FMutex);
         FJournals.insert_or_assign(name, std::move(journal));
     }
-    bool Has(const std::u16string& name) {
-        std::lock_guard<std::mutex> guard(FMutex);
-        return FJournals.count(name) != 0;
-    }
     // Writes the kept journal of that name, if any, and lets its lock go; false with the reason
     // while it cannot be written.
     bool Flush(const std::u16string& name, std::u16string& error) {
@@ -259,8 +255,6 @@ TUnsavedJournals& unsavedJournals() {
     return journals;
 }
 }  // namespace
-
-bool HasUnsavedMoneyJournal(const std::u16string& fileName) { return unsavedJournals().Has(fileName); }
 
 // ---- the journal ----
 

@@ -185,8 +185,4 @@ private:
     platform::FileLock FLock;
 };
 
-// The journal a process could not write after the register acted, per file name: written at the
-// next Lock, or when the process ends.
-bool HasUnsavedMoneyJournal(const std::u16string& fileName);
-
 }  // namespace fr
