@@ -300,10 +300,19 @@ Variant TEmuAutomation::run(const Method& m, std::vector<Variant>& args) {
     if (m.errorState) return m.call(*this, args);
     TEmuFaults::Aftermath aftermath;
     Variant result;
+    const bool busy = advanceLate();
     try {
         aftermath = FFaults.check(m.name, m.prints);
         if (m.need != Need::Nothing && !FStarted) throw EEmuError(ecNotStarted);
         if (m.need == Need::Connection && !FPortOpen) throw EEmuError(ecPortNotOpen);
+        // Still printing the document whose answer was lost: it cannot be cancelled now.
+        if (busy && m.call == C::printRecVoid) throw EEmuError(ecBusy);
+        if (aftermath.lateAfter) {
+            // Not carried out yet, and its answer never comes: the register ends it later.
+            FLate = LateCall{&m, args, *aftermath.lateAfter};
+            setError(ecSeeExtended, emuCodeText(ecSeeExtended), *aftermath.lostAnswer);
+            throw EEmuRaised(*aftermath.lostAnswer);
+        }
         result = m.call(*this, args);
         setError(ecOk, emuCodeText(ecOk), {});
     } catch (const EEmuRaised& e) {
@@ -329,6 +338,19 @@ Variant TEmuAutomation::run(const Method& m, std::vector<Variant>& args) {
         setError(aftermath.reported->code(), aftermath.reported->message(), aftermath.reported->extended());
     if (FLastError != ecOk) return m.failValue ? m.failValue() : Variant(FLastError);
     return result;
+}
+
+bool TEmuAutomation::advanceLate() {
+    if (!FLate) return false;
+    if (--FLate->remaining > 0) return true;
+    LateCall late = std::move(*FLate);
+    FLate.reset();
+    try {
+        if (FStarted && FPortOpen) late.method->call(*this, late.args);
+    } catch (const EError&) {
+        // Refused now (the receipt was cancelled meanwhile): nothing to complete.
+    }
+    return false;
 }
 
 HResult TEmuAutomation::invoke(int32_t dispid, uint16_t flags, std::vector<Variant>& args, Variant& result,

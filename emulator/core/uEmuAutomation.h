@@ -6,6 +6,7 @@
 // error code.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "automation/AutomationObject.h"
@@ -33,6 +34,17 @@ private:
     Variant run(const Method& m, std::vector<Variant>& args);
     TEmuDevice& device();                       // after start and a successful OpenPort
     void setError(int32_t code, std::u16string text, std::u16string extended);
+    // A call a "late" rule holds back counts one more call of the object: the last one carries
+    // it out. True while it is still held back.
+    bool advanceLate();
+
+    // The call a slow register is still carrying out (a "late" rule), with its arguments, and how
+    // many more calls it takes.
+    struct LateCall {
+        const Method* method = nullptr;
+        std::vector<Variant> args;
+        int64_t remaining = 0;
+    };
 
     friend struct TEmuCalls;
     std::filesystem::path FFolder;
@@ -42,6 +54,7 @@ private:
     int32_t FModel = -1;
     int32_t FLastError = 0;
     std::u16string FLastErrorText, FLastErrorExText;
+    std::optional<LateCall> FLate;
 };
 
 // Makes "Vornlex.FiscalPrinter" creatable through fr::CreateOleObject in this process (the

@@ -34,6 +34,7 @@ std::u16string emuCodeText(int32_t code) {
         case ecBadAmount: return u"Недопустимая сумма";
         case ecBadBarcode: return u"Недопустимый штрихкод";
         case ecBadPeriod: return u"Недопустимый период отчёта";
+        case ecBusy: return u"ККТ занята: идёт печать документа";
         case ecPaperOut: return u"Нет бумаги";
         case ecShiftExpired: return u"Длительность смены превысила 24 часа. Необходимо снять Z-отчет";
         default: return u"Ошибка " + utf8ToUtf16(std::to_string(code));

@@ -37,6 +37,7 @@ enum TEmuCode : int32_t {
     ecBadAmount = 35,
     ecBadBarcode = 36,
     ecBadPeriod = 37,
+    ecBusy = 38,
     ecPaperOut = 3001,
     ecShiftExpired = 3002,
 };

@@ -73,21 +73,26 @@ void TEmuFaults::parse(const std::string& content) {
         }
         static const std::map<std::string, Kind> kinds = {
             {"fail", Kind::Fail}, {"after", Kind::After}, {"raise", Kind::Raise},
-            {"lost", Kind::Lost}, {"down", Kind::Down},   {"hang", Kind::Hang}};
+            {"lost", Kind::Lost}, {"down", Kind::Down},   {"hang", Kind::Hang},
+            {"late", Kind::Late}};
         const auto kind = kinds.find(verb);
         if (kind == kinds.end())
-            return fail(u"ожидалось \"fail\", \"after\", \"raise\", \"lost\", \"down\", \"hang\" или \"paper-out\"");
+            return fail(
+                u"ожидалось \"fail\", \"after\", \"raise\", \"lost\", \"down\", \"hang\", \"late\" или \"paper-out\"");
         Rule r;
         r.kind = kind->second;
         const bool answers = r.kind == Kind::Fail || r.kind == Kind::After;  // the rule names a code
+        // The rule names a number: the code of fail and after, the further calls of late.
+        const bool numbered = answers || r.kind == Kind::Late;
         std::string method, nth, code;
-        if (!(words >> method >> nth) || (answers && !(words >> code))) {
+        if (!(words >> method >> nth) || (numbered && !(words >> code))) {
             switch (r.kind) {
                 case Kind::Fail:
                 case Kind::After:
                     return fail(u"ожидалось: " + utf8ToUtf16(verb) +
                                 u" <метод> <номер вызова> <код> [текст] [| расширенный текст]");
                 case Kind::Hang: return fail(u"ожидалось: hang <метод> <номер вызова>");
+                case Kind::Late: return fail(u"ожидалось: late <метод> <номер вызова> <число вызовов> [текст]");
                 default: return fail(u"ожидалось: " + utf8ToUtf16(verb) + u" <метод> <номер вызова> [текст]");
             }
         }
@@ -106,10 +111,17 @@ void TEmuFaults::parse(const std::string& content) {
             FRules.push_back(std::move(r));
             continue;
         }
+        if (r.kind == Kind::Late) {
+            int64_t calls = 0;
+            if (!tryTextToInt64(utf8ToUtf16(code), calls) || calls < 1)
+                return fail(u"число вызовов до завершения документа должно быть числом от 1");
+            r.calls = calls;
+        }
         if (!answers) {
             static const std::map<Kind, std::u16string> defaults = {
                 {Kind::Raise, u"Сбой при вызове метода "},
                 {Kind::Lost, u"Ответ ККТ потерян при вызове метода "},
+                {Kind::Late, u"Ответ ККТ потерян при вызове метода "},
                 {Kind::Down, u"Нет связи с ККТ: связь потеряна при вызове метода "}};
             r.text = text.empty() ? defaults.at(r.kind) + name : utf8ToUtf16(text);
             FRules.push_back(std::move(r));
@@ -156,6 +168,10 @@ TEmuFaults::Aftermath TEmuFaults::check(const std::u16string& method, bool print
             // Once released the call goes ahead as if nothing had happened: the host that was
             // meant to be killed meanwhile is gone, and one still alive gets its answer.
             case Kind::Hang: waitForChange(); return {};
+            case Kind::Late:
+                outcome.lostAnswer = r.text;
+                outcome.lateAfter = r.calls;
+                return outcome;
         }
         break;
     }

@@ -15,6 +15,10 @@
 //                                                       text until the file changes (link down)
 //   hang <method> <N>                                   the N-th call waits until the file changes,
 //                                                       then is carried out (a host killed mid-call)
+//   late <method> <N> <calls> [text]                    the N-th call raises as lost does, but the
+//                                                       register completes it only after <calls>
+//                                                       further calls (a slow register); until then
+//                                                       printRecVoid is refused as busy
 //   paper-out                                           every printing call fails with 3001
 //
 // The file may be UTF-8 (with or without a mark), UTF-16 LE with a mark, or code page 1251, as
@@ -50,6 +54,9 @@ public:
     struct Aftermath {
         std::optional<std::u16string> lostAnswer;  // "lost", "down": raise this text
         std::optional<EEmuError> reported;         // "after": answer this error
+        // "late": the call is not carried out now but after this many further calls, and the
+        // answer is lost (lostAnswer).
+        std::optional<int64_t> lateAfter;
     };
     // Counts the call; raises EEmuError (a "fail" rule) or EEmuRaised (a "raise" rule, or the link
     // is down) when it must fail, and waits while a "hang" rule holds it. `prints`: the call
@@ -57,12 +64,13 @@ public:
     Aftermath check(const std::u16string& method, bool prints);
 
 private:
-    enum class Kind { Fail, After, Raise, Lost, Down, Hang };
+    enum class Kind { Fail, After, Raise, Lost, Down, Hang, Late };
     struct Rule {
         Kind kind = Kind::Fail;
         std::u16string method;  // upper-case
         int64_t nth = 0;        // 0: every call
         int32_t code = 0;
+        int64_t calls = 0;  // "late": further calls before the register completes the call
         std::u16string text, extended;
     };
     // What was last seen of the file. The time misses a rewrite within one file-time tick, hence

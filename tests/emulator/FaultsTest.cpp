@@ -118,6 +118,9 @@ TEST_F(Faults, EditingTheFileStartsCountingAfreshAndBadRulesAreReported) {
         {"after printXReport * 0\n", 1, "код ошибки"},
         {"after printXReport * 3001 Текст |\n", 1, "расширенный текст"},
         {"after LastErrorText 1 5\n", 1, "LastErrorText"},
+        {"late endFiscalReceipt 1\n", 1, "ожидалось: late"},
+        {"late endFiscalReceipt 1 0\n", 1, "число вызовов"},
+        {"late endFiscalReceipt 1 x\n", 1, "число вызовов"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.text);
@@ -261,6 +264,39 @@ TEST_F(Faults, LostAnswerComesAfterTheCallWasCarriedOut) {
         EXPECT_EQ(e.message(), u"Ответ ККТ потерян при вызове метода printXReport");
     }
     EXPECT_EQ(saved().documentNumber, st.documentNumber + 1);
+}
+
+// A slow register: the answer is lost at once, but the receipt ends only after so many further
+// calls (reading the error state is no call); until then it stays open, the counters show nothing
+// made, and a cancel is refused as busy.
+TEST_F(Faults, LateEndsTheDocumentOnlyAfterFurtherCalls) {
+    faults("late endFiscalReceipt 1 4\n");
+    Session s(FDir);
+    s.connect();
+    saleWithItem(s);
+    s.ok(u"printRecTotal", {money("10"), i4(0)});
+    try {
+        s.call(u"endFiscalReceipt");
+        ADD_FAILURE() << "no exception";
+    } catch (const EOleError& e) {
+        EXPECT_EQ(e.message(), u"Ответ ККТ потерян при вызове метода endFiscalReceipt");
+    }
+    EXPECT_EQ(s.lastError(), 1);
+    EXPECT_EQ(s.ok(u"LastReceiptNum").toInt(), 0);  // 1
+    EXPECT_TRUE(saved().open.receipt);
+    s.call(u"printRecVoid");  // 2
+    EXPECT_EQ(s.lastError(), ecBusy);
+    EXPECT_EQ(s.lastErrorText(), u"ККТ занята: идёт печать документа");
+    EXPECT_EQ(s.lastError(), ecBusy);  // the error state is read, not counted
+    EXPECT_EQ(s.ok(u"Cash").toCurrency(), 0);  // 3
+    EXPECT_TRUE(saved().open.receipt);
+    EXPECT_EQ(s.ok(u"LastReceiptNum").toInt(), 1);  // 4: ended before this call is answered
+    const TEmuState st = saved();
+    EXPECT_FALSE(st.open.receipt);
+    EXPECT_EQ(st.cash, 1000);
+    s.call(u"printRecVoid");
+    EXPECT_EQ(s.lastError(), ecReceiptNotOpen);
+    EXPECT_EQ(saved().receiptNumber, 1);
 }
 
 // The register did the work, then reported a fault: the receipt is fiscalized and printed, and the
