@@ -220,7 +220,8 @@ void TDriverFR::DisableDevice() {
 
 int32_t TDriverFR::ReadSerialNumber(std::u16string* Answered) {
     FSerialRead = false;
-    const std::u16string serial = Call(u"SN").toText();
+    // Some registers pad it to a fixed width: the number is what stands between the blanks.
+    const std::u16string serial = trim(Call(u"SN").toText());
     const int32_t code = GetResult();
     if (Answered) *Answered = serial;
     // A number that was not answered is not the register's: the last one read stands.

@@ -29,6 +29,12 @@ inline constexpr const char16_t* kUniversalDriverProgID = u"Vornlex.FiscalPrinte
 inline constexpr int32_t kLastVendorCode = 1000;
 // The universal driver's answer to beginFiscalReceipt while a receipt is open: "Чек уже открыт".
 inline constexpr int32_t kVendorReceiptOpen = 20;
+// Its answer to printRecVoid when no receipt is open, "Чек не открыт": the only refusal of a cancel
+// that says the receipt is not on the register. Every model answers through the universal driver's
+// codes, so it is the same for each.
+inline constexpr int32_t kVendorReceiptNotOpen = 21;
+// Its answer to a document's begin while a non-fiscal document is open, "Открыт другой документ".
+inline constexpr int32_t kVendorDocumentOpen = 25;
 // How long a money operation waits for another one on the same register to finish.
 inline constexpr int kJournalLockWaitMs = 5000;
 // How long a journal write after the register acted is tried again.
@@ -221,7 +227,8 @@ private:
     // What became of a record, by the counters (connecting again once if needed); a receipt they
     // do not show done is cancelled first (CancelThenDecide). moNone when the register cannot be
     // asked; Reached says whether the counters could be read at all.
-    TMoneyOutcome AskRegister(const TMoneyRecord& Record, TRegisterCounters& Now, bool& Reached);
+    TMoneyOutcome AskRegister(const TMoneyRecord& Record, TRegisterCounters& Now, bool& Reached,
+                              bool SerialJustRead = false);
     // A receipt the counters do not show done, cancelled first and only then decided: done, not
     // done, or moNone when the register cannot tell now.
     TMoneyOutcome CancelThenDecide(const TMoneyRecord& Record);
@@ -230,8 +237,10 @@ private:
     void SettleDone(TMoneyJournal& Journal, TMoneyRecord& Record, TFiscalResult& Result, bool Answered);
     // SmenNum, LastReceiptNum and Cash, each with its error state: the first error, or rcOK.
     int32_t ReadCounters(TRegisterCounters& Counters);
-    // The counters, connecting again once when they cannot be read; false when still unreachable.
-    bool ReadCountersReconnecting(TRegisterCounters& Counters);
+    // The counters, connecting again once when they cannot be read; false when still unreachable
+    // or when another register (or one that does not say which) answers. The serial number is read
+    // first unless SerialJustRead: a register swapped on the port answers with its own counters.
+    bool ReadCountersReconnecting(TRegisterCounters& Counters, bool SerialJustRead = false);
     // The numbers of a done operation, connecting again once if needed; a number that cannot be
     // read keeps the value Result came with, and the debug log says so.
     void ReadDoneNumbers(TFiscalResult& Result);
@@ -239,6 +248,9 @@ private:
     // read tells whether it worked.
     void Reconnect();
     TMoneyOutcome OutcomeOf(const TMoneyRecord& Record, const TRegisterCounters& Now) const;
+    // Whether the register's counters can hold a done record: its shift not ahead of the current
+    // one, and in the current shift its receipt not newer than the last.
+    bool RegisterHas(const TMoneyRecord& Record, const TRegisterCounters& Now) const;
     // Writes the journal after the register acted, trying again for kSaveAfterActWaitMs; one
     // that still cannot be written is kept in the process (KeepUnsaved), and the debug log says so.
     void SaveJournal(TMoneyJournal& Journal);
@@ -248,10 +260,13 @@ private:
     // The serial number read, again if Enable (or a reconnect) could not: rcOK, or the link's
     // error with nothing sent. Sets FJournalSerial.
     int32_t RequireSerial();
-    // After a command refused with "Чек уже открыт": the receipt left open is cancelled, and the
-    // debug log says whether the journal knew it and what follows (Then).
-    void ClearStrayReceipt(const std::u16string& Then);
-    // A command that clears a stray receipt and is sent once more when refused for it.
+    // After a command refused with "Чек уже открыт" (Refusal 20) the receipt left open is
+    // cancelled, and after "Открыт другой документ" (25) the slip left open is ended; the debug log
+    // says which, whether the journal knew a receipt, and what follows (Then). False for any other
+    // refusal: nothing was sent.
+    bool ClearStrayDocument(int32_t Refusal, const std::u16string& Then);
+    // A command that begins a document: it clears a stray receipt or slip and is sent once more
+    // when refused for it. Called under the register's lock.
     int32_t CallClearingStray(const std::u16string& Name, const std::u16string& Then, const std::vector<Arg>& Args = {});
     // Whether the counters, read now, show the record's operation not done.
     bool NothingMoved(const TMoneyRecord& Record);
@@ -280,6 +295,14 @@ private:
     // error is the answer. body may end and begin documents itself; it keeps `open` true while one
     // is open.
     int32_t InNonFiscalDocument(const std::function<int32_t(bool& open)>& body);
+    int32_t InNonFiscalDocumentLocked(const std::function<int32_t(bool& open)>& body);
+    // Runs a document that moves no money (a slip, a report) under the register's lock, so that
+    // no other host ends it while it is open and it may end what another left open: rcOK, the
+    // serial number's error, or 1009.
+    int32_t UnderRegisterLock(const std::function<int32_t()>& Document);
+    // Takes the register's lock beside its journal, waiting kJournalLockWaitMs: rcOK, or 1009 with
+    // its text.
+    int32_t LockRegister(TMoneyJournal& Journal);
 };
 
 }  // namespace fr

@@ -37,7 +37,11 @@ std::u16string fourDigits(int32_t n) {
 }  // namespace
 
 int32_t TDriverFR::InNonFiscalDocument(const std::function<int32_t(bool& open)>& body) {
-    int32_t code = CallChecked(u"beginNonFiscal");
+    return UnderRegisterLock([&] { return InNonFiscalDocumentLocked(body); });
+}
+
+int32_t TDriverFR::InNonFiscalDocumentLocked(const std::function<int32_t(bool& open)>& body) {
+    int32_t code = CallClearingStray(u"beginNonFiscal", u"новый документ начат");
     if (code != rcOK) return code;
     bool open = true;
     try {

@@ -65,7 +65,7 @@ int32_t TDriverFR::OpenDay(const std::u16string&, const std::u16string&, TFiscal
 
 int32_t TDriverFR::PrintXReport(TFiscalResult& Result, std::u16string& ResultDescription, const std::u16string&) {
     return Frame(ResultDescription, false, [&](int32_t& code) {
-        code = CallChecked(u"printXReport");
+        code = UnderRegisterLock([&] { return CallClearingStray(u"printXReport", u"отчёт снят"); });
         if (code == rcOK) code = GetFiscalParams(Result);
     });
 }
@@ -81,22 +81,24 @@ int32_t TDriverFR::PrintExtReport(int32_t ReportType, double BeginDate, double E
     const std::u16string beginText = formatDateTime(u"ddmmyy", BeginDate, fs);
     const std::u16string endText = formatDateTime(u"ddmmyy", EndDate, fs);
     return Frame(ResultDescription, true, [&](int32_t& code) {
-        auto report = [&](int32_t kind) { return CallChecked(u"printReport", {Arg(Variant(kind))}); };
+        std::u16string name = u"printReport";
+        std::vector<Arg> args;
         switch (ReportType) {
             case 1:
-                code = CallChecked(u"printPeriodicReport",
-                                   {Arg(Variant(0)), Arg(Variant(beginText), true), Arg(Variant(endText), true)});
+                name = u"printPeriodicReport";
+                args = {Arg(Variant(0)), Arg(Variant(beginText), true), Arg(Variant(endText), true)};
                 break;
             case 2:
-                code = CallChecked(u"printPeriodicReport",
-                                   {Arg(Variant(2)), Arg(Variant(decimal(BeginDay))), Arg(Variant(decimal(EndDay)))});
+                name = u"printPeriodicReport";
+                args = {Arg(Variant(2)), Arg(Variant(decimal(BeginDay))), Arg(Variant(decimal(EndDay)))};
                 break;
-            case 3: code = report(5); break;
-            case 4: code = report(6); break;
-            case 5: code = report(0); break;
-            case 8: code = report(3); break;
+            case 3: args = {Arg(Variant(5))}; break;
+            case 4: args = {Arg(Variant(6))}; break;
+            case 5: args = {Arg(Variant(0))}; break;
+            case 8: args = {Arg(Variant(3))}; break;
             default: code = rcCommandNotSupported; return;
         }
+        code = UnderRegisterLock([&] { return CallClearingStray(name, u"отчёт снят", args); });
         if (code == rcOK) code = GetFiscalParams(Result);
     });
 }

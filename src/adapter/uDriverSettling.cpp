@@ -23,8 +23,8 @@ const char16_t* const kOutcomeUnknown =
     u"Результат операции пока не известен: связь с ККТ прервалась после команды завершения. Повторите "
     u"операцию с теми же данными, когда связь восстановится: драйвер сверит её с ККТ и не проведёт её дважды";
 const char16_t* const kEarlierUnknown =
-    u"Результат предыдущей операции на этой ККТ пока не известен: нет связи с ККТ. Операция не выполнена; "
-    u"повторите её, когда связь восстановится";
+    u"Результат предыдущей операции на этой ККТ пока не известен: нет связи с ККТ, или она ещё печатает тот "
+    u"документ. Операция не выполнена; повторите её, когда связь восстановится";
 const char16_t* const kRegisterBusy =
     u"Устройство занято: на этой ККТ сейчас печатает другая программа (или другой объект драйвера). Операция не "
     u"выполнена, ничего не напечатано и не аннулировано; повторите её, когда та закончит";
@@ -82,24 +82,36 @@ std::u16string TDriverFR::JournalFolder() {
     // The device ID only for a register that answered that it has no serial number (a money
     // operation reads it first when it was not answered).
     return platform::includeTrailingPathDelimiter(
-        root + (FDeviceSerialNum.empty() ? MoneyJournalFolderName(FDeviceID) : MoneyJournalFolderOfSerial(FDeviceSerialNum)));
+        root + (FDeviceSerialNum.empty() ? MoneyJournalFolderOfDevice(FDeviceID) : MoneyJournalFolderOfSerial(FDeviceSerialNum)));
 }
 
 void TDriverFR::JournalLog(const std::u16string& Text) { DebugLog(u"JOURNAL", Text); }
 
-int32_t TDriverFR::OpenJournal(TMoneyJournal& Journal) {
+int32_t TDriverFR::LockRegister(TMoneyJournal& Journal) {
     std::u16string why;
     switch (Journal.Lock(kJournalLockWaitMs, why)) {
-        case platform::FileLock::Result::Locked: break;
+        case platform::FileLock::Result::Locked: return rcOK;
         case platform::FileLock::Result::Busy:
             JournalLog(u"Журнал ККТ занят другой операцией дольше " + decimal(kJournalLockWaitMs / 1000) + u" с: операция отклонена");
             FOperationText = kRegisterBusy;
             return rcDeviceBusy;
-        case platform::FileLock::Result::Failed:
-            FOperationText = kJournalUnavailable + why;
-            JournalLog(FOperationText);
-            return rcDeviceBusy;
+        case platform::FileLock::Result::Failed: break;
     }
+    FOperationText = kJournalUnavailable + why;
+    JournalLog(FOperationText);
+    return rcDeviceBusy;
+}
+
+int32_t TDriverFR::UnderRegisterLock(const std::function<int32_t()>& Document) {
+    int32_t code = RequireSerial();
+    if (code != rcOK) return code;
+    TMoneyJournal journal(JournalFolder());
+    code = LockRegister(journal);
+    return code != rcOK ? code : Document();
+}
+
+int32_t TDriverFR::OpenJournal(TMoneyJournal& Journal) {
+    if (const int32_t code = LockRegister(Journal); code != rcOK) return code;
     try {
         const std::u16string note = Journal.Load();
         if (!note.empty()) JournalLog(note);
@@ -119,15 +131,29 @@ int32_t TDriverFR::OpenJournal(TMoneyJournal& Journal) {
 }
 
 void TDriverFR::CarryOverDeviceJournals(TMoneyJournal& Journal) {
-    // Where earlier versions kept it: the device's folder, and under the root by device ID.
+    // Where earlier versions kept it: the device's folder, under the root by device ID, and under
+    // the serial number as earlier versions named its folder; and the device ID's journal of this
+    // version, kept while the register gave no serial number.
     std::vector<std::u16string> earlier;
-    if (!FDeviceFolder.empty()) earlier.push_back(platform::includeTrailingPathDelimiter(FDeviceFolder));
-    if (const std::u16string root = JournalRoot(); !root.empty())
-        earlier.push_back(platform::includeTrailingPathDelimiter(root + MoneyJournalFolderName(FDeviceID)));
-    for (const std::u16string& folder : earlier) {
+    if (!FDeviceFolder.empty()) earlier.push_back(FDeviceFolder);
+    if (const std::u16string root = JournalRoot(); !root.empty()) {
+        earlier.push_back(root + EarlierMoneyJournalFolderName(FDeviceID));
+        earlier.push_back(root + MoneyJournalFolderOfDevice(FDeviceID));
+        if (!FDeviceSerialNum.empty()) earlier.push_back(root + u"SN-" + EarlierMoneyJournalFolderName(FDeviceSerialNum));
+    }
+    for (std::u16string& folder : earlier) {
+        folder = platform::includeTrailingPathDelimiter(folder);
         if (folder == Journal.Folder()) continue;
         TMoneyJournal old(folder);
         if (!platform::fileExists(old.FileName())) continue;
+        // Its own lock too, not waited for: two hosts never carry the same records, and one that
+        // finds it held carries it at a later operation.
+        std::u16string why;
+        if (old.Lock(0, why) != platform::FileLock::Result::Locked) {
+            JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" сейчас занят" + (why.empty() ? u"" : u" (" + why + u")") +
+                       u"; он будет перенесён при следующей операции");
+            continue;
+        }
         try {
             const std::u16string note = old.Load();
             if (!note.empty()) JournalLog(note);
@@ -194,19 +220,28 @@ int32_t TDriverFR::ReadCounters(TRegisterCounters& Counters) {
     return GetResult();
 }
 
-bool TDriverFR::ReadCountersReconnecting(TRegisterCounters& Counters) {
+bool TDriverFR::ReadCountersReconnecting(TRegisterCounters& Counters, bool SerialJustRead) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt) {
             Reconnect();
-            // Counters of a register that does not say which it is, or of another one, say
-            // nothing of this journal's operations.
-            if (!FSerialRead || FDeviceSerialNum != FJournalSerial) {
-                JournalLog(FSerialRead ? u"После повторного подключения ответила ККТ с заводским номером " + FDeviceSerialNum +
-                                             u", а не " + FJournalSerial + u": её счётчики не сверяются"
-                                       : std::u16string(u"После повторного подключения заводской номер ККТ не прочитан: "
-                                                        u"её счётчики не сверяются"));
-                return false;
+        } else if (!SerialJustRead) {
+            // A register swapped on the port since the journal's was read answers with its own
+            // counters, which say nothing of this journal's operations.
+            try {
+                ReadSerialNumber();
+            } catch (const EError&) {
+                FSerialRead = false;
             }
+            if (!FSerialRead) continue;
+        }
+        // Counters of a register that does not say which it is, or of another one, say nothing of
+        // this journal's operations.
+        if (!FSerialRead || FDeviceSerialNum != FJournalSerial) {
+            JournalLog(FSerialRead ? u"Ответила ККТ с заводским номером " + FDeviceSerialNum + u", а не " + FJournalSerial +
+                                         u": её счётчики не сверяются, и ничего не отправлено"
+                                   : std::u16string(u"После повторного подключения заводской номер ККТ не прочитан: "
+                                                    u"её счётчики не сверяются"));
+            return false;
         }
         try {
             if (ReadCounters(Counters) == rcOK) return true;
@@ -233,23 +268,28 @@ void TDriverFR::Reconnect() {
 }
 
 int32_t TDriverFR::RequireSerial() {
-    if (!FSerialRead) {
-        // The journal and the lock belong to the register whose number was read: refused with the
-        // link's error (or its exception), and nothing sent.
-        static constexpr std::u16string_view kUnread =
-            u"Заводской номер ККТ не прочитан: денежная операция не выполнена, ничего не отправлено";
-        int32_t code;
-        try {
-            code = ReadSerialNumber();
-        } catch (const EError&) {
-            JournalLog(std::u16string(kUnread));
-            throw;
-        }
-        if (code != rcOK) {
-            JournalLog(std::u16string(kUnread));
-            return code;
-        }
+    // Read again at every operation under the register's lock, not once per connection: a
+    // register swapped on the same port is seen at once, and its own journal is used. The
+    // journal and the lock belong to the register whose number was read: refused with the link's
+    // error (or its exception), and nothing sent.
+    static constexpr std::u16string_view kUnread =
+        u"Заводской номер ККТ не прочитан: операция не выполнена, ничего не отправлено";
+    const std::u16string before = FJournalSerial;
+    int32_t code;
+    try {
+        code = ReadSerialNumber();
+    } catch (const EError&) {
+        JournalLog(std::u16string(kUnread));
+        throw;
     }
+    if (code != rcOK) {
+        JournalLog(std::u16string(kUnread));
+        return code;
+    }
+    if (!before.empty() && before != FDeviceSerialNum)
+        JournalLog(u"На месте ККТ с заводским номером " + before + u" теперь ККТ с номером " +
+                   (FDeviceSerialNum.empty() ? std::u16string(u"(не сообщён)") : FDeviceSerialNum) +
+                   u": используется её журнал");
     FJournalSerial = FDeviceSerialNum;
     return rcOK;
 }
@@ -279,6 +319,15 @@ void TDriverFR::ReadDoneNumbers(TFiscalResult& Result) {
                    u"по умолчанию (смена " + decimal(Result.DayNum) + u", чек " + decimal(Result.RecNum) + u")");
 }
 
+bool TDriverFR::RegisterHas(const TMoneyRecord& Record, const TRegisterCounters& Now) const {
+    // Its numbers as read once it was done; those that could not be read, from the counters before.
+    const int32_t shift = Record.Answer.DayNum >= 0 ? Record.Answer.DayNum : Record.Baseline.Shift;
+    const int32_t receipt = Record.Answer.RecNum >= 0 ? Record.Answer.RecNum
+                                                      : Record.Baseline.Receipt + (Record.Kind == TMoneyKind::mkReceipt);
+    if (shift < 0 || shift > Now.Shift) return false;
+    return shift < Now.Shift || receipt <= Now.Receipt;
+}
+
 TMoneyOutcome TDriverFR::OutcomeOf(const TMoneyRecord& Record, const TRegisterCounters& Now) const {
     if (Record.State == TMoneyState::msCommitted) return TMoneyOutcome::moDone;
     // Another shift: its counters start again and say nothing about the old one.
@@ -300,23 +349,26 @@ TMoneyOutcome TDriverFR::OutcomeOf(const TMoneyRecord& Record, const TRegisterCo
 TMoneyOutcome TDriverFR::CancelThenDecide(const TMoneyRecord& Record) {
     // Read the other way round, a slow register could end the receipt between the read and the
     // cancel: the cancel refused, the receipt recorded not done, and printed again on the retry.
-    enum class TCancel { Cancelled, Refused, Raised, LinkError } cancel;
+    int32_t code;
     try {
         Call(u"printRecVoid");
-        const int32_t code = GetResult();
-        cancel = code == rcOK ? TCancel::Cancelled : IsLinkError(code) ? TCancel::LinkError : TCancel::Refused;
+        code = GetResult();
     } catch (const EError&) {
-        // Taken as "no receipt open", as the counters were read a moment ago; one really left open
-        // shows as "Чек уже открыт" at the next command, which cancels it then.
-        cancel = TCancel::Raised;
+        // Possibly left open; the next command that finds it open cancels it then.
+        FOpenReceiptOwner = describe(Record);
+        return TMoneyOutcome::moNone;
     }
-    if (cancel == TCancel::Refused || cancel == TCancel::Raised) FOpenReceiptOwner = describe(Record);
-    switch (cancel) {
-        case TCancel::Cancelled: return TMoneyOutcome::moNotDone;
-        case TCancel::LinkError: return TMoneyOutcome::moNone;
-        case TCancel::Refused:
-        case TCancel::Raised: break;
+    if (code == rcOK) return TMoneyOutcome::moNotDone;
+    if (code != kVendorReceiptNotOpen) {
+        // Busy still printing it, or any refusal but "no receipt open": it may yet be made.
+        if (!IsLinkError(code)) {
+            FOpenReceiptOwner = describe(Record);
+            JournalLog(u"ККТ отказала в аннулировании чека " + describe(Record) + u" (" + decimal(code) + u", " +
+                       FDrvResultDescr + u"): проведён ли он, пока неизвестно");
+        }
+        return TMoneyOutcome::moNone;
     }
+    // No receipt open: the counters read now tell whether it ended before the cancel came.
     TRegisterCounters now;
     try {
         if (ReadCounters(now) == rcOK) return OutcomeOf(Record, now);
@@ -325,8 +377,9 @@ TMoneyOutcome TDriverFR::CancelThenDecide(const TMoneyRecord& Record) {
     return TMoneyOutcome::moNone;
 }
 
-TMoneyOutcome TDriverFR::AskRegister(const TMoneyRecord& Record, TRegisterCounters& Now, bool& Reached) {
-    Reached = ReadCountersReconnecting(Now);
+TMoneyOutcome TDriverFR::AskRegister(const TMoneyRecord& Record, TRegisterCounters& Now, bool& Reached,
+                                      bool SerialJustRead) {
+    Reached = ReadCountersReconnecting(Now, SerialJustRead);
     const TMoneyOutcome outcome = Reached ? OutcomeOf(Record, Now) : TMoneyOutcome::moNone;
     // Not ended, or its end never arrived: it may still be open on the register, which would
     // refuse every new receipt.
@@ -344,21 +397,30 @@ int32_t TDriverFR::RunMoneyOperation(TMoneyOperation& Op, TFiscalResult& Result)
     if (code != rcOK) return code;
 
     const std::string fingerprint = FingerprintText(Op.Prints.ByValue);
+    TRegisterCounters baseline;
+    code = ReadCounters(baseline);
+    if (code != rcOK) return code;
     if (TMoneyRecord* earlier = journal.AwaitingRetry(Op.Kind, fingerprint, FingerprintText(Op.Prints.ByType),
                                                       FDeviceSerialNum, MoneyClockNow())) {
         // Done, and the host never heard: this is its retry. Answered only once the journal says so,
-        // or an identical sale later would be answered from it too.
+        // or an identical sale later would be answered from it too. A record the register's
+        // counters contradict was not made on it as it stands (written by hand, or the register's
+        // memory replaced): it answers nothing, now or later, and the sale prints.
+        const bool agrees = RegisterHas(*earlier, baseline);
         earlier->Answered = true;
         code = SaveJournalFirst(journal);
         if (code != rcOK) return code;
-        Result = earlier->Answer;
-        JournalLog(u"Повтор операции " + describe(*earlier) + u", уже проведённой ККТ: ответ с её номерами, ничего не напечатано");
-        return rcOK;
+        if (agrees) {
+            Result = earlier->Answer;
+            JournalLog(u"Повтор операции " + describe(*earlier) + u", уже проведённой ККТ: ответ с её номерами, ничего не напечатано");
+            return rcOK;
+        }
+        JournalLog(u"ВНИМАНИЕ: запись журнала " + describe(*earlier) + u" (смена " + decimal(earlier->Answer.DayNum) +
+                   u", чек " + decimal(earlier->Answer.RecNum) + u") не согласуется со счётчиками ККТ (смена " +
+                   decimal(baseline.Shift) + u", последний чек " + decimal(baseline.Receipt) +
+                   u"): она не принята как ответ, и операция проводится");
     }
-
-    TRegisterCounters baseline;
-    code = ReadCounters(baseline);
-    if (code == rcOK && Op.Check) code = Op.Check(baseline);
+    if (Op.Check) code = Op.Check(baseline);
     if (code != rcOK) return code;
 
     TMoneyRecord fresh;
@@ -396,12 +458,11 @@ int32_t TDriverFR::RunMoneyOperation(TMoneyOperation& Op, TFiscalResult& Result)
             return GetResult();
         };
         code = commit();
-        // Cash refused because a receipt is open: that receipt is no live operation's (the lock is
-        // held). Cancelled and sent once more, but only once the drawer shows nothing moved.
-        if (code == kVendorReceiptOpen && Op.Kind != TMoneyKind::mkReceipt && NothingMoved(record)) {
-            ClearStrayReceipt(u"команда отправлена снова");
+        // Cash refused because a receipt or a slip is open: it is no live operation's (the lock is
+        // held). Cleared and sent once more, but only once the drawer shows nothing moved.
+        if ((code == kVendorReceiptOpen || code == kVendorDocumentOpen) && Op.Kind != TMoneyKind::mkReceipt &&
+            NothingMoved(record) && ClearStrayDocument(code, u"команда отправлена снова"))
             code = commit();
-        }
     } catch (const EError&) {
         raised = std::current_exception();
     }
@@ -438,26 +499,38 @@ bool TDriverFR::NothingMoved(const TMoneyRecord& Record) {
     return ReadCounters(now) == rcOK && OutcomeOf(Record, now) == TMoneyOutcome::moNotDone;
 }
 
-void TDriverFR::ClearStrayReceipt(const std::u16string& Then) {
-    JournalLog(u"На ККТ открыт чек, " +
-               (FOpenReceiptOwner.empty()
-                    ? std::u16string(u"о котором журнал не знает (программа была прервана, журнал потерян "
-                                     u"или чек начат другой программой)")
-                    : u"оставленный операцией журнала " + FOpenReceiptOwner) +
-               u": он аннулирован, и " + Then);
-    FOpenReceiptOwner.clear();
-    // What the command sent again answers tells whether the cancel took.
-    Call(u"printRecVoid");
+bool TDriverFR::ClearStrayDocument(int32_t Refusal, const std::u16string& Then) {
+    if (Refusal == kVendorReceiptOpen) {
+        JournalLog(u"На ККТ открыт чек, " +
+                   (FOpenReceiptOwner.empty()
+                        ? std::u16string(u"о котором журнал не знает (программа была прервана, журнал потерян "
+                                         u"или чек начат другой программой)")
+                        : u"оставленный операцией журнала " + FOpenReceiptOwner) +
+                   u": он аннулирован, и " + Then);
+        FOpenReceiptOwner.clear();
+        // What the command sent again answers tells whether the cancel took.
+        Call(u"printRecVoid");
+        return true;
+    }
+    if (Refusal == kVendorDocumentOpen) {
+        // A slip holds no money: ending it prints the lines it was sent, which is what they were
+        // sent for.
+        JournalLog(u"На ККТ открыт нефискальный документ, оставленный прерванной печатью (связь потеряна, "
+                   u"программа прервана или завершение документа не прошло): он завершён, напечатано то, что в "
+                   u"него было отправлено, и " + Then);
+        Call(u"endNonFiscal");
+        return true;
+    }
+    return false;
 }
 
 int32_t TDriverFR::CallClearingStray(const std::u16string& Name, const std::u16string& Then,
                                      const std::vector<Arg>& Args) {
-    // Sent under the register's lock: an open receipt belongs to no live operation of ours (a killed
-    // host, a lost journal, another program, a cancel that was refused), and would refuse the
-    // command for good.
+    // Sent under the register's lock: an open receipt or slip belongs to no live operation of ours
+    // (a killed host, a lost link, a lost journal, another program, a cancel that was refused), and
+    // would refuse the command for good.
     int32_t code = CallChecked(Name, Args);
-    if (code == kVendorReceiptOpen) {
-        ClearStrayReceipt(Then);
+    if (ClearStrayDocument(code, Then)) {
         code = CallChecked(Name, Args);
     } else {
         FOpenReceiptOwner.clear();  // nothing was left open
@@ -557,9 +630,10 @@ TDriverFR::TPending TDriverFR::SettlePending(TMoneyJournal& Journal, TMoneyRecor
     }
     TRegisterCounters now;
     bool reached = false;
-    const TMoneyOutcome outcome = AskRegister(Pending, now, reached);
+    // The serial number was read at this operation's start.
+    const TMoneyOutcome outcome = AskRegister(Pending, now, reached, true);
     if (outcome == TMoneyOutcome::moNone) {
-        JournalLog(u"Не выяснено, проведена ли " + describe(Pending) + u": нет связи с ККТ");
+        JournalLog(u"Не выяснено, проведена ли " + describe(Pending) + u": нет связи с ККТ, или она ещё занята ею");
         return TPending::Unreachable;
     }
     if (outcome == TMoneyOutcome::moDone) {

@@ -185,6 +185,23 @@ TMoneyJournalFile MoneyJournalFromText(const std::string& text) {
 }
 
 std::u16string MoneyJournalFolderName(const std::u16string& id) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string name;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const char16_t c = id[i];
+        const bool plain = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u'-' || c == u'_' ||
+                           (c == u'.' && i + 1 < id.size());
+        if (plain) {
+            name += c;
+            continue;
+        }
+        name += u'%';
+        for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(c >> shift) & 0xF];
+    }
+    return name;
+}
+
+std::u16string EarlierMoneyJournalFolderName(const std::u16string& id) {
     if (id.empty()) return u"_";
     std::u16string name = id;
     for (char16_t& c : name)

@@ -85,12 +85,26 @@ const char16_t* MoneyKindText(TMoneyKind kind);
 const char16_t* MoneyOutcomeText(TMoneyOutcome outcome);
 const char16_t* MoneyStateText(TMoneyState state);
 
-// A device ID or serial number as one folder name: characters a file system may refuse become "_".
+// A serial number or device ID as part of a folder name that every file system takes, and that
+// no other text gives, even where names differing only in case are one: ASCII digits, capital
+// letters, "-" and "_" stand as they are, and so does a "." but the last; every other UTF-16 unit
+// (small and non-ASCII letters, blanks, "%", the characters Windows refuses) becomes "%" and its
+// four hexadecimal digits.
 std::u16string MoneyJournalFolderName(const std::u16string& id);
-// The folder a register's journal and lock are kept in under the journals' root: "SN-<serial>".
+// The folder a register's journal and lock are kept in under the journals' root: "SN-<serial>";
+// the prefix keeps it clear of reserved device names (CON, NUL, COM1).
 inline std::u16string MoneyJournalFolderOfSerial(const std::u16string& serial) {
     return u"SN-" + MoneyJournalFolderName(serial);
 }
+// The folder of a register that gives no serial number, by the device ID: "ID-<device ID>", never
+// a name a serial number gives.
+inline std::u16string MoneyJournalFolderOfDevice(const std::u16string& deviceId) {
+    return u"ID-" + MoneyJournalFolderName(deviceId);
+}
+// Where earlier versions kept a journal under the journals' root: the serial number after "SN-",
+// or the device ID alone, with only the characters Windows refuses replaced by "_". Read to carry
+// it over, never written.
+std::u16string EarlierMoneyJournalFolderName(const std::u16string& id);
 
 // Seconds since 1970 (UTC): the clock of LostAt and KnownAt.
 int64_t MoneyClockNow();

@@ -91,7 +91,8 @@ std::u16string durationText(int64_t seconds) {
 void readRegister(const std::u16string& device, const std::u16string& journalsRoot, const std::u16string& knownFolder,
                   TRegister& reg, platform::FileLock& lock, TDoctorFindings& findings) {
     TDrvError e;
-    const std::u16string serial = reg.Read(u"SN", e).toText();
+    // As the driver reads it: some registers pad it with blanks.
+    const std::u16string serial = trim(reg.Read(u"SN", e).toText());
     if (e.Code) {
         findings.push_back({kCheck, TDoctorLevel::dlError, u"ККТ подключена, но заводской номер не прочитан: " + DrvErrorText(e) + u".",
                             u"проверьте модель ККТ в настройках устройства."});

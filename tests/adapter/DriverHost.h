@@ -89,8 +89,8 @@ inline void answerFiscalParams(FakeUniversalDriver& fake) {
 inline const Seq kFiscalParams = {"SmenNum()", "LastReceiptNum()", "GetTime()"};
 // The counters a money operation reads before it starts (and again when it settles a lost answer).
 inline const Seq kCounters = {"SmenNum()", "LastReceiptNum()", "Cash()"};
-// What a money operation sends first to a register whose serial number was not read yet (the
-// device not enabled): the number, for the register's journal.
+// What every operation under the register's lock (money, Z, a new shift, reports, slips) sends
+// first: the serial number, read again each time, for the register's journal and lock.
 inline const Seq kSerial = {"SN()"};
 
 inline std::string sp(size_t n) { return std::string(n, ' '); }

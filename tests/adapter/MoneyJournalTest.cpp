@@ -170,7 +170,8 @@ TEST(MoneyJournal, ItBelongsToTheRegisterAndEarlierDeviceJournalsAreCarriedOver)
         ASSERT_EQ(h.call(u"PrintReceipt", sale), 0);
         EXPECT_EQ(reg.printed, 0);
         EXPECT_EQ(h.out.array().at(1), Variant(4));
-        const fs::path expected = journals / (serial ? "SN-0012345678" : "dev-1") / "money-journal.json";
+        const fs::path expected =
+            journals / (serial ? "SN-0012345678" : u8(MoneyJournalFolderOfDevice(u"dev-1"))) / "money-journal.json";
         EXPECT_TRUE(fs::exists(expected)) << expected;
         EXPECT_EQ(fs::path(h.driver->JournalFolder()) / "money-journal.json", expected);
         EXPECT_FALSE(fs::exists(old));

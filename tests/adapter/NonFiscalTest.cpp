@@ -33,24 +33,29 @@ TEST(NonFiscal, PrintTextSplitsLinesAndDocuments) {
     };
     const Case cases[] = {
         {"a form feed starts a second document", u"A\r\n\f\r\nB", 0,
-         {"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()", "beginNonFiscal()", "printNonFiscalText(&B)",
-          "endNonFiscal()"}},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()", "beginNonFiscal()",
+                       "printNonFiscalText(&B)", "endNonFiscal()"}},
         {"empty", u"", 0, {}},
         {"an empty line is printed", u"A\r\n\r\nB", 0,
-         {"beginNonFiscal()", "printNonFiscalText(&A)", "printNonFiscalText(&)", "printNonFiscalText(&B)", "endNonFiscal()"}},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "printNonFiscalText(&)", "printNonFiscalText(&B)",
+                       "endNonFiscal()"}},
         {"CR and LF alone, a break at the end", u"A\rB\nC\r\n", 0,
-         {"beginNonFiscal()", "printNonFiscalText(&A)", "printNonFiscalText(&B)", "printNonFiscalText(&C)", "endNonFiscal()"}},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "printNonFiscalText(&B)", "printNonFiscalText(&C)",
+                       "endNonFiscal()"}},
         {"no paper: the error, the document still ended", u"A\r\nB", 3001,
-         {"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()"},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()"},
          [](auto& f) { f.errors[u"printNonFiscalText"] = {3001, u"Нет бумаги", u""}; }, "Нет бумаги"},
-        {"the document cannot begin", u"A", 25, {"beginNonFiscal()"},
+        {"the document cannot begin", u"A", 10, kSerial + Seq{"beginNonFiscal()"},
+         [](auto& f) { f.errors[u"beginNonFiscal"] = {10, u"Смена не открыта", u""}; }, "Смена не открыта [10]"},
+        // Refused for a document left open: that one is ended and the begin sent once more.
+        {"another document open", u"A", 25, kSerial + Seq{"beginNonFiscal()", "endNonFiscal()", "beginNonFiscal()"},
          [](auto& f) { f.errors[u"beginNonFiscal"] = {25, u"Открыт другой документ", u""}; }, "Открыт другой документ [25]"},
-        {"the end refused", u"A", 24, {"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()"},
+        {"the end refused", u"A", 24, kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()"},
          [](auto& f) { f.errors[u"endNonFiscal"] = {24, u"Нефискальный документ не открыт", u""}; }},
         {"the second document cannot begin", u"A\r\n\x01\r\nB", 25,
-         {"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()", "beginNonFiscal()"},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()", "beginNonFiscal()"},
          [](auto& f) { f.errorsAt[{u"beginNonFiscal", 2}] = {25, u"Открыт другой документ", u""}; }},
-        {"an error escapes", u"A\r\nB", 1001, {"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()"},
+        {"an error escapes", u"A\r\nB", 1001, kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&A)", "endNonFiscal()"},
          [](auto& f) { f.raises[u"printNonFiscalText"] = u"Сбой связи"; }, "Сбой связи"},
     };
     for (const auto& c : cases) {
@@ -86,7 +91,7 @@ TEST(NonFiscal, TemplateDocumentInTheReceiptWidth) {
         h.fake->calls.clear();
         EXPECT_EQ(h.call(u"PrintTemplateDocument", inData({values, Variant(41), Variant(destination)})), 0);
         EXPECT_EQ(h.fake->sequence(),
-                  (Seq{"beginNonFiscal()", "printNonFiscalText(&ИТОГО: 12.50" + sp(12) + ")", "endNonFiscal()"}))
+                  (kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(&ИТОГО: 12.50" + sp(12) + ")", "endNonFiscal()"}))
             << destination;
     }
     // The host's destination reaches PrintText, though it changes neither the width nor the tape.
@@ -112,14 +117,15 @@ TEST(NonFiscal, EGAISSlip) {
                                                    Variant(qr), Variant(u"подпись")})),
               0);
     const Seq calls = h.fake->sequence();
-    ASSERT_EQ(calls.size(), 16u);
+    ASSERT_EQ(calls.size(), 17u);
     // The slip's date is when it was made, to the minute.
-    const std::string date = calls[4].substr(calls[4].find("ДАТА:") + std::string("ДАТА:").size(), 14);
+    const std::string date = calls[5].substr(calls[5].find("ДАТА:") + std::string("ДАТА:").size(), 14);
     EXPECT_TRUE(date == u8(formatDateTime(u"dd.mm.yy hh:nn", before, processFormatSettings())) ||
                 date == u8(formatDateTime(u"dd.mm.yy hh:nn", platform::nowLocal(), processFormatSettings())))
         << date;
     auto line = [](const std::string& s) { return "printNonFiscalText(" + s + ")"; };
     const Seq expected = Seq{"SmenNum()",
+                             "SN()",
                              "beginNonFiscal()",
                              line("ИНН:7701234567" + sp(13) + "КПП:770101001"),
                              line("КАССА:9900012345" + sp(14) + "СМЕНА:0012"),
@@ -147,7 +153,7 @@ TEST(NonFiscal, EGAISSlip) {
     EXPECT_EQ(f.description(), "Нет бумаги");
     const Seq failed = f.fake->sequence();
     EXPECT_EQ(failed.back(), "endNonFiscal()");
-    EXPECT_EQ(failed.size(), 6u);  // SmenNum, begin, three lines (the third refused), end
+    EXPECT_EQ(failed.size(), 7u);  // SmenNum, SN, begin, three lines (the third refused), end
 }
 
 TEST(NonFiscal, EGAISSlipIsPrintedWhateverTheShiftNumberLeaves) {
@@ -170,10 +176,10 @@ TEST(NonFiscal, EGAISSlipIsPrintedWhateverTheShiftNumberLeaves) {
                   0)
             << c.what;
         const Seq calls = h.fake->sequence();
-        ASSERT_GT(calls.size(), 3u) << c.what;
-        EXPECT_EQ(calls[1], "beginNonFiscal()") << c.what;
+        ASSERT_GT(calls.size(), 4u) << c.what;
+        EXPECT_EQ(calls[2], "beginNonFiscal()") << c.what;
         // The second line: the till at the left, the shift at the right edge.
-        EXPECT_EQ(calls[3].rfind("printNonFiscalText(КАССА:", 0), 0u) << calls[3];
-        EXPECT_EQ(calls[3].substr(calls[3].size() - c.shown.size() - 1), c.shown + ")") << calls[3];
+        EXPECT_EQ(calls[4].rfind("printNonFiscalText(КАССА:", 0), 0u) << calls[4];
+        EXPECT_EQ(calls[4].substr(calls[4].size() - c.shown.size() - 1), c.shown + ")") << calls[4];
     }
 }

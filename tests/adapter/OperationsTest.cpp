@@ -29,16 +29,16 @@ TEST(DriverOperations, ShiftAndReportsAnswerTheFiscalResult) {
     const double march1 = encodeDate(2024, 3, 1), march31 = encodeDate(2024, 3, 31);
     const Case cases[] = {
         {u"OpenDay", inData({Variant(u"1"), Variant(u"Иванова")}), kSerial + Seq{"printNullReceipt()"}},
-        {u"PrintXReport", Variant(), Seq{"printXReport()"}},
+        {u"PrintXReport", Variant(), kSerial + Seq{"printXReport()"}},
         {u"PrintZReport", Variant(), kSerial + Seq{"printZReport()"}},
         {u"PrintExtReport", inData({Variant(1), Variant::date(march1), Variant::date(march31)}),
-         Seq{"printPeriodicReport(0,&010324,&310324)"}},
+         kSerial + Seq{"printPeriodicReport(0,&010324,&310324)"}},
         {u"PrintExtReport", inData({Variant(2), Variant(), Variant(), Variant(5), Variant(12)}),
-         Seq{"printPeriodicReport(2,5,12)"}},
-        {u"PrintExtReport", inData({Variant(3)}), Seq{"printReport(5)"}},
-        {u"PrintExtReport", inData({Variant(4)}), Seq{"printReport(6)"}},
-        {u"PrintExtReport", inData({Variant(5)}), Seq{"printReport(0)"}},
-        {u"PrintExtReport", inData({Variant(8)}), Seq{"printReport(3)"}},
+         kSerial + Seq{"printPeriodicReport(2,5,12)"}},
+        {u"PrintExtReport", inData({Variant(3)}), kSerial + Seq{"printReport(5)"}},
+        {u"PrintExtReport", inData({Variant(4)}), kSerial + Seq{"printReport(6)"}},
+        {u"PrintExtReport", inData({Variant(5)}), kSerial + Seq{"printReport(0)"}},
+        {u"PrintExtReport", inData({Variant(8)}), kSerial + Seq{"printReport(3)"}},
     };
     for (const auto& c : cases) {
         DriverHost<> h;

@@ -127,7 +127,7 @@ TEST(Receipt, FiscalCallSequences) {
          [](auto& f) { f.errors[u"beginFiscalReceipt"] = {10, u"Смена не открыта", u""}; }},
         // A refused end is checked with the register too: it may have made the receipt anyway.
         {"the end refused", sale({bread}, {{0, 5}}), 22,
-         kSerial + kCounters + Seq{kBegin, kBread, "printRecTotal(&5,&0)", "endFiscalReceipt()"} + kCounters +
+         kSerial + kCounters + Seq{kBegin, kBread, "printRecTotal(&5,&0)", "endFiscalReceipt()"} + kSerial + kCounters +
              Seq{"printRecVoid()"},
          [](auto& f) { f.errors[u"endFiscalReceipt"] = {22, u"Сумма оплаты меньше итога чека", u""}; }},
         {"an error escapes after a successful item", sale({bread, milk}, {{0, 100}}), 1001,
@@ -136,7 +136,7 @@ TEST(Receipt, FiscalCallSequences) {
         // After the end: the register is asked again, shows no new receipt, and the receipt is
         // cancelled in case the end never reached it.
         {"an error escapes reading the end's state", sale({bread}, {{0, 20}}), 1001,
-         kSerial + kCounters + Seq{kBegin, kBread, "printRecTotal(&20,&0)", "endFiscalReceipt()"} + kCounters +
+         kSerial + kCounters + Seq{kBegin, kBread, "printRecTotal(&20,&0)", "endFiscalReceipt()"} + kSerial + kCounters +
              Seq{"printRecVoid()"},
          [](auto& f) { f.raisesAt[{u"LastError", 13}] = u"Сбой связи"; }, "Сбой связи"},  // after SN's and the rows' reads
         {"receipt type 2", sale({bread}, {{0, 20}}, 2), 1004, {}},
@@ -216,11 +216,12 @@ TEST(Receipt, ExtraTextAndBarcodesInBothPaths) {
                 EXPECT_EQ(got, c.fiscalAfterItem) << u8(c.barcode);
                 EXPECT_EQ(all.at(at + 1 + c.fiscalAfterItem.size()), "printRecTotal(&20,&0)");
             } else {
-                // Name, quantity, extra text, then the barcode line.
-                EXPECT_EQ(all.at(3), "printNonFiscalText(подарок)");
-                got.assign(all.begin() + 4, all.begin() + 4 + static_cast<long>(c.textAfterItem.size()));
+                // After the serial number and the begin: name, quantity, extra text, then the barcode line.
+                const size_t at = kSerial.size() + 3;
+                EXPECT_EQ(all.at(at), "printNonFiscalText(подарок)");
+                got.assign(all.begin() + at + 1, all.begin() + at + 1 + static_cast<long>(c.textAfterItem.size()));
                 EXPECT_EQ(got, c.textAfterItem) << u8(c.barcode);
-                EXPECT_EQ(all.at(4 + c.textAfterItem.size()), "printNonFiscalText(" + std::string(40, '=') + ")");
+                EXPECT_EQ(all.at(at + 1 + c.textAfterItem.size()), "printNonFiscalText(" + std::string(40, '=') + ")");
             }
         }
     }
@@ -240,7 +241,7 @@ TEST(Receipt, TextReceiptLines) {
                                common(false, 120, 0, u"Магазин", u" Спасибо "));
     ASSERT_EQ(h.call(u"PrintReceipt", in), 0);
     auto text = [](const std::string& s) { return "printNonFiscalText(" + s + ")"; };
-    const Seq expected = Seq{"beginNonFiscal()",
+    const Seq expected = kSerial + Seq{"beginNonFiscal()",
                              text(sp(16) + "Магазин" + sp(17)),
                              text("Хлеб"),
                              text(" " + sp(30) + "2 X 10.00"),
@@ -285,7 +286,7 @@ TEST(Receipt, TextReceiptFailuresCloseTheDocument) {
     const Case cases[] = {
         {"a line refused", receipt(oneItem, payments({{0, 20}}), common(false, 20)),
          [](auto& f) { f.errorsAt[{u"printNonFiscalText", 2}] = {5, u"Недопустимое значение параметра", u""}; }, 5,
-         {"beginNonFiscal()", "printNonFiscalText(Хлеб)", "printNonFiscalText(" + sp(31) + "2 X 10.00)", "endNonFiscal()"},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(Хлеб)", "printNonFiscalText(" + sp(31) + "2 X 10.00)", "endNonFiscal()"},
          "Недопустимое значение параметра [5]"},  // the refused line's text, not the end's
         // Rows are read before the document begins: a malformed one prints no empty document.
         {"an item unreadable", receipt(unreadable, payments({{0, 20}}), common(false, 20)), nullptr, 1004, {},
@@ -293,12 +294,16 @@ TEST(Receipt, TextReceiptFailuresCloseTheDocument) {
         {"a payment unreadable", receipt(oneItem, unreadablePayment, common(false, 20)), nullptr, 1004, {},
          "Ошибка входных параметров команды"},
         {"the document cannot begin", receipt(oneItem, payments({{0, 20}}), common(false, 20)),
-         [](auto& f) { f.errors[u"beginNonFiscal"] = {25, u"Открыт другой документ", u""}; }, 25, {"beginNonFiscal()"},
-         "Открыт другой документ [25]"},
+         [](auto& f) { f.errors[u"beginNonFiscal"] = {10, u"Смена не открыта", u""}; }, 10, kSerial + Seq{"beginNonFiscal()"},
+         "Смена не открыта [10]"},
+        // Refused for a document left open: that one is ended, and the begin sent once more.
+        {"another document open", receipt(oneItem, payments({{0, 20}}), common(false, 20)),
+         [](auto& f) { f.errors[u"beginNonFiscal"] = {25, u"Открыт другой документ", u""}; }, 25,
+         kSerial + Seq{"beginNonFiscal()", "endNonFiscal()", "beginNonFiscal()"}, "Открыт другой документ [25]"},
         {"an error escapes", receipt(oneItem, payments({{0, 20}}), common(false, 20)),
          [](auto& f) { f.raisesAt[{u"printNonFiscalText", 3}] = u"Сбой связи"; }, 1001,
-         {"beginNonFiscal()", "printNonFiscalText(Хлеб)", "printNonFiscalText( " + sp(30) + "2 X 10.00)",
-          "printNonFiscalText(" + std::string(40, '=') + ")", "endNonFiscal()"},
+         kSerial + Seq{"beginNonFiscal()", "printNonFiscalText(Хлеб)", "printNonFiscalText( " + sp(30) + "2 X 10.00)",
+                       "printNonFiscalText(" + std::string(40, '=') + ")", "endNonFiscal()"},
          "Сбой связи"},
         {"receipt type 5", receipt(oneItem, payments({{0, 20}}), common(false, 20, 5)), nullptr, 1004, {}, ""},
     };

@@ -3,7 +3,10 @@
 // the register that made it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "ScriptedRegister.h"
 #include "adapter/uInDataFingerprint.h"
@@ -79,7 +82,7 @@ TEST(RegisterSerial, AReconnectThatReachesAnotherRegisterSettlesNothing) {
         inner(c);
     };
     EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011);
-    EXPECT_TRUE(h.driver->logged("ответила ККТ с заводским номером 9900000002"));
+    EXPECT_TRUE(h.driver->logged("Ответила ККТ с заводским номером 9900000002"));
     TMoneyJournal journal((h.journal.path / "SN-0012345678").u16string());
     journal.Load();
     ASSERT_EQ(journal.Records().size(), 1u);
@@ -96,7 +99,7 @@ TEST(RegisterSerial, ARecordAnswersOnlyOnItsOwnRegister) {
         std::string folder;        // the journal the record is found in
     };
     const Case cases[] = {
-        {"a device-ID journal after a swap", u"", "dev-1"},
+        {"a device-ID journal after a swap", u"", u8(MoneyJournalFolderOfDevice(u"dev-1"))},
         {"a journal restored from another register's backup", u"0012345678", "SN-0012345678"},
     };
     for (const auto& c : cases) {
@@ -126,4 +129,116 @@ TEST(RegisterSerial, ARecordAnswersOnlyOnItsOwnRegister) {
         journal.Load();
         EXPECT_FALSE(journal.Records().front().Answered);  // still its own register's
     }
+}
+
+// A register swapped on the same port between two operations, without the host connecting again:
+// the next operation reads the number again and works in the new register's journal. Swapped
+// while a lost answer is being settled: its counters say nothing of the first register's sale, so
+// the outcome stays unknown on the first register's journal, and nothing is sent.
+TEST(RegisterSerial, ARegisterSwappedOnThePortIsSeenAtOnce) {
+    Host h;
+    ScriptedRegister reg(*h.fake);
+    enable(h);
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
+    h.fake->values[u"SN"] = Variant(u"9900000002");
+    ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
+    EXPECT_EQ(reg.printed, 2);
+    EXPECT_TRUE(fs::exists(h.journal.path / "SN-9900000002" / "money-journal.json"));
+    EXPECT_TRUE(h.driver->logged("теперь ККТ с номером 9900000002")) << h.driver->log();
+
+    // The end is carried out, its answer lost, and the register swapped at that moment.
+    h.fake->onCall = [&, inner = h.fake->onCall](const RecordedCall& c) {
+        if (c.name == kEnd) h.fake->values[u"SN"] = Variant(u"9900000003");
+        inner(c);
+    };
+    reg.lostAfter = {kEnd};
+    h.fake->calls.clear();
+    EXPECT_EQ(h.call(u"PrintReceipt", saleInData(30)), 3011) << h.description();
+    const Seq calls = h.fake->sequence();
+    const auto end = std::find(calls.begin(), calls.end(), "endFiscalReceipt()");
+    ASSERT_NE(end, calls.end());
+    EXPECT_EQ(Seq(end + 1, calls.end()), Seq{"SN()"});  // nothing read of, or sent to, the other one
+    TMoneyJournal first((h.journal.path / "SN-9900000002").u16string());
+    first.Load();
+    EXPECT_EQ(first.Records().back().State, TMoneyState::msUnknown);
+    EXPECT_FALSE(fs::exists(h.journal.path / "SN-9900000003" / "money-journal.json"));
+}
+
+// Any answer to SN makes a folder every file system takes, of that number alone; one that is
+// blank is no number, and the device ID's folder, which no serial number can name, is used.
+TEST(RegisterSerial, AnySerialNumberMakesAFolderOfItsOwn) {
+    const std::string device = u8(MoneyJournalFolderOfDevice(u"dev-1"));
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"0012345678      ", "SN-0012345678"},  // padded to a fixed width
+        {u"  0012345678", "SN-0012345678"},
+        {u"AB/12", "SN-AB%002F12"},
+        {u"AB:12", "SN-AB%003A12"},
+        {u"CON", "SN-CON"},
+        {u"12.", "SN-12%002E"},
+        {u"ab12", "SN-%0061%006212"},
+        {u"ЗН 77", "SN-%0417%041D%002077"},
+        {u"    ", device},
+        {u"", device},
+    };
+    for (const auto& [answered, folder] : cases) {
+        SCOPED_TRACE(u8(answered));
+        Host h;
+        ScriptedRegister reg(*h.fake);
+        h.fake->values[u"SN"] = Variant(answered);
+        enable(h);
+        ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
+        EXPECT_TRUE(fs::exists(h.journal.path / folder / "money-journal.json")) << folder;
+        for (char c : folder) EXPECT_TRUE(c > ' ' && std::string("<>:\"/\\|?*").find(c) == std::string::npos) << folder;
+        EXPECT_NE(folder.back(), '.');
+    }
+    // Distinct numbers never share a folder, not even where names differing in case are one; and
+    // no serial number names a device ID's folder.
+    const std::u16string ids[] = {u"abc", u"ABC", u"Abc", u"%0061bc", u"a_b", u"a/b", u"a:b", u"a.", u"a", u"ID-1", u"1"};
+    std::set<std::string> names;
+    for (const auto& id : ids) {
+        for (const std::u16string& name : {MoneyJournalFolderOfSerial(id), MoneyJournalFolderOfDevice(id)}) {
+            std::string folded = u8(name);
+            for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(names.insert(folded).second) << folded;
+        }
+    }
+}
+
+// What an earlier version kept under the serial number as it named the folder then is carried
+// over once; a carry takes the earlier folder's lock too, and leaves it for later while another
+// host holds it.
+TEST(RegisterSerial, AJournalUnderAnEarlierNameIsCarriedOnceUnderItsLock) {
+    Host h;
+    ScriptedRegister reg(*h.fake);
+    h.fake->values[u"SN"] = Variant(u"ab-1");
+    const fs::path earlier = h.journal.path / "SN-ab-1";
+    const Variant sale = saleInData(10);
+    TMoneyRecord done;
+    done.Fingerprint = FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
+    done.State = TMoneyState::msSettled;
+    done.Outcome = TMoneyOutcome::moDone;
+    done.Answer = {7, 3, -1, 46367.0};
+    done.Answered = false;
+    done.LostAt = done.KnownAt = MoneyClockNow();
+    done.Serial = u"ab-1";
+    {
+        TMoneyJournal journal(earlier.u16string());
+        journal.Add(done);
+        journal.Save();
+    }
+    enable(h);
+    {
+        // Another host carrying it right now.
+        TMoneyJournal other(earlier.u16string());
+        std::u16string why;
+        ASSERT_EQ(other.Lock(0, why), platform::FileLock::Result::Locked) << u8(why);
+        ASSERT_EQ(h.call(u"Encash", cashInData(1, 5)), 0) << h.description();
+        EXPECT_TRUE(h.driver->logged("сейчас занят")) << h.driver->log();
+        EXPECT_TRUE(fs::exists(earlier / "money-journal.json"));
+    }
+    ASSERT_EQ(h.call(u"PrintReceipt", sale), 0) << h.description();
+    EXPECT_EQ(reg.printed, 0);  // the retry answered from the carried record
+    EXPECT_EQ(h.out.array().at(1), Variant(3));
+    EXPECT_FALSE(fs::exists(earlier / "money-journal.json"));
+    EXPECT_TRUE(fs::exists(h.journal.path / "SN-%0061%0062-1" / "money-journal.json"));
 }

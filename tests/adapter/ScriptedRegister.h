@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -27,6 +28,11 @@ struct ScriptedRegister {
     std::set<std::u16string> downBefore;  // at the next such call the link goes down, not carried out
     std::set<std::u16string> lostAfter;   // the next such call is carried out, then raises
     std::set<std::u16string> downAfter;   // the next such call is carried out, then the link is down
+    bool slip = false;                    // a non-fiscal document is open
+    int slips = 0;                        // non-fiscal documents ended (printed)
+    // A slow register: the next call of the method raises at once, and the register carries it
+    // out only after so many further calls; until then a cancel is refused as busy.
+    std::map<std::u16string, int> late;
 
     explicit ScriptedRegister(FakeUniversalDriver& fake) : f(fake) {
         f.values[u"GetTime"] = Variant(u"093015");
@@ -38,12 +44,64 @@ private:
     FakeUniversalDriver& f;
     std::set<std::u16string> refusedForOpen;  // refused with "Чек уже открыт" while a receipt was open
 
+    std::set<std::u16string> refusedForSlip;  // refused with "Открыт нефискальный документ"
+    std::u16string lateCall;  // the call a slow register is still carrying out
+    int lateLeft = 0;
+
+    static bool errorState(const std::u16string& name) { return name.rfind(u"LastError", 0) == 0; }
+    static bool beginsDocument(const std::u16string& name) {
+        for (const char16_t* n : {u"beginFiscalReceipt", u"printRecCash", u"printXReport", u"printZReport",
+                                  u"printNullReceipt", u"beginNonFiscal", u"printReport", u"printPeriodicReport"})
+            if (name == n) return true;
+        return false;
+    }
+    void counters() {
+        f.values[u"SmenNum"] = Variant(shift);
+        f.values[u"LastReceiptNum"] = Variant(last);
+        f.values[u"Cash"] = Variant::currency(cash);
+    }
+
     void act(const RecordedCall& c) {
         const std::u16string& name = c.name;
+        if (errorState(name)) return;
         if (down && startRestores && name == u"start") down = false;
         if (downBefore.erase(name)) down = true;
         if (down) throw EOleError(u"Нет связи с ККТ");
         if (lostBefore.erase(name)) throw EOleError(u"Нет связи с ККТ");
+        if (lateLeft && --lateLeft == 0 && lateCall == u"endFiscalReceipt" && open) {
+            open = false;
+            ++last;
+            ++printed;
+        }
+        if (const auto l = late.find(name); l != late.end()) {
+            lateCall = name;
+            lateLeft = l->second;
+            late.erase(l);
+            counters();
+            throw EOleError(u"Ответ ККТ не получен");
+        }
+        if (lateLeft && name == u"printRecVoid") {
+            f.errors[name] = {38, u"ККТ занята: идёт печать документа", u""};
+            return;
+        }
+        // A slip left open refuses every other document, and is ended only by its end.
+        if (slip && beginsDocument(name)) {
+            f.errors[name] = {25, u"Открыт нефискальный документ", u""};
+            refusedForSlip.insert(name);
+            return;
+        }
+        if (refusedForSlip.erase(name)) f.errors.erase(name);
+        if (name == u"beginNonFiscal" && !open) {
+            f.errors.erase(name);
+            slip = true;
+        } else if (name == u"endNonFiscal" || name == u"printNonFiscalText") {
+            if (!slip) {
+                f.errors[name] = {24, u"Нефискальный документ не открыт", u""};
+                return;
+            }
+            if (const auto e = f.errors.find(name); e != f.errors.end() && e->second.code == 24) f.errors.erase(e);
+            if (name == u"endNonFiscal") slip = false, ++slips;
+        }
         if (!open && refusedForOpen.erase(name)) f.errors.erase(name);
         // A refusal set by the test: not carried out (a link error may hide one that was).
         const auto refusal = f.errors.find(name);
@@ -77,9 +135,7 @@ private:
         } else if (name == u"printRecCash") {
             cash += c.args.at(0).rawInt();
         }
-        f.values[u"SmenNum"] = Variant(shift);
-        f.values[u"LastReceiptNum"] = Variant(last);
-        f.values[u"Cash"] = Variant::currency(cash);
+        counters();
         if (lostAfter.erase(name)) throw EOleError(u"Ответ ККТ не получен");
         if (downAfter.erase(name)) {
             down = true;

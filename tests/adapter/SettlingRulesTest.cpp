@@ -17,6 +17,7 @@
 #endif
 
 #include "ScriptedRegister.h"
+#include "adapter/uInDataFingerprint.h"
 #include "adapter/uMoneyJournal.h"
 #include "dispatch/uEquipmentErrors.h"
 
@@ -99,8 +100,8 @@ TEST(SettlingRules, EveryAnswerOfTheCommitButSuccessIsCheckedWithTheRegister) {
          },
          0, 1, 0, TMoneyOutcome::moDone, "потерян; по счётчикам ККТ операция проведена"},
         {"the end lost, the cancel raises, the counters unmoved", saleInData(10),
-         [&](auto& r, auto& f) { r.lostBefore = {kEnd}, f.raises[u"printRecVoid"] = u"Сбой"; }, 1001, 0, 0,
-         TMoneyOutcome::moNotDone, "по счётчикам ККТ операция не проведена"},
+         [&](auto& r, auto& f) { r.lostBefore = {kEnd}, f.raises[u"printRecVoid"] = u"Сбой"; }, 3011, 0, 0,
+         TMoneyOutcome::moNone, "результат будет выяснен при следующей операции"},
         {"the end lost, the cancel answers a link error", saleInData(10),
          [&](auto& r, auto& f) {
              r.lostBefore = {kEnd};
@@ -183,8 +184,9 @@ TEST(SettlingRules, ARetryIsAnsweredWhateverCameBetween) {
         {"the register out of reach at the Z report", saleInData(10),
          [&](Host& o, ScriptedRegister& r) {
              r.down = true;
-             EXPECT_EQ(o.call(u"PrintZReport"), 3011);
-             EXPECT_EQ(o.description().rfind("Результат предыдущей операции на этой ККТ пока не известен", 0), 0u);
+             // Not even its serial number answers: refused with the link's error, nothing sent.
+             EXPECT_EQ(o.call(u"PrintZReport"), 1001);
+             EXPECT_EQ(o.description(), "Нет связи с ККТ");
              EXPECT_EQ(o.fake->callsOf(u"printZReport").size(), 0u);
              r.down = false;
          },
@@ -323,9 +325,11 @@ TEST(SettlingRules, AReceiptLeftOpenIsCancelledWhenTheBeginFindsIt) {
         const char* what;
         std::function<void(Host& first, ScriptedRegister&)> before;
         std::string logged;
+        int unknown = 0;  // 3011 answers before the sale prints: the till retries
     };
     const Case cases[] = {
         {"a receipt the journal does not know", [](Host&, ScriptedRegister& r) { r.open = true; }, "о котором журнал не знает"},
+        // The cancel raised: not known whether it went through; the retry settles it and prints.
         {"a host's receipt left open, whose cancel raises while settling",
          [](Host& first, ScriptedRegister& r) {
              r.downBefore = {u"printRecItem"};
@@ -333,7 +337,7 @@ TEST(SettlingRules, AReceiptLeftOpenIsCancelledWhenTheBeginFindsIt) {
              r.down = false;
              r.lostBefore = {u"printRecVoid"};
          },
-         "оставленный операцией журнала чек №1"},
+         "Прежняя операция чек №1", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,11 +349,12 @@ TEST(SettlingRules, AReceiptLeftOpenIsCancelledWhenTheBeginFindsIt) {
         b.fake = a.fake;
         b.driver->SetJournalRoot(a.journal.text());
         a.fake->calls.clear();
+        for (int i = 0; i < c.unknown; ++i) EXPECT_EQ(b.call(u"PrintReceipt", saleInData(10)), 3011);
         EXPECT_EQ(b.call(u"PrintReceipt", saleInData(10)), 0) << b.description();
         EXPECT_EQ(reg.printed, 1);
         EXPECT_FALSE(reg.open);
-        EXPECT_EQ(countCalls(a.fake->sequence(), "beginFiscalReceipt"), 2);
-        EXPECT_TRUE(b.driver->logged(c.logged));
+        EXPECT_EQ(countCalls(a.fake->sequence(), "beginFiscalReceipt"), 2 - c.unknown);
+        EXPECT_TRUE(b.driver->logged(c.logged)) << b.driver->log();
     }
 }
 
@@ -421,28 +426,36 @@ TEST(SettlingRules, ALostSaleIsAwaitedForADayFromWhenItsOutcomeBecameKnown) {
 TEST(SettlingRules, EveryMoneyCommandClearsAStrayReceipt) {
     const std::pair<const char16_t*, Variant> commands[] = {
         {u"PrintZReport", Variant()}, {u"OpenDay", Variant()}, {u"Encash", cashInData(1, 5)}, {u"Encash", cashInData(0, 5)}};
-    for (bool raised : {false, true}) {
+    enum class Left { Unknown, CancelRefused, CancelRaised };
+    for (Left left : {Left::Unknown, Left::CancelRefused, Left::CancelRaised}) {
         for (const auto& [method, in] : commands) {
-            SCOPED_TRACE(u8(method) + (raised ? ", the cancel raised" : ", the cancel refused"));
+            SCOPED_TRACE(u8(method) + (left == Left::Unknown         ? ", a receipt the journal does not know"
+                                       : left == Left::CancelRefused ? ", the cancel refused"
+                                                                     : ", the cancel raised"));
             Host h;
             ScriptedRegister reg(*h.fake);
             bool cancelFails = true;
-            h.fake->onCall = [&, inner = h.fake->onCall](const RecordedCall& c) {
-                if (c.name == u"printRecVoid" && cancelFails) {
-                    cancelFails = false;
-                    if (raised) throw EOleError(u"Сбой");
-                    h.fake->errors[c.name] = {99, u"Аннулирование невозможно", u""};
-                    return;
-                }
-                inner(c);
-            };
-            reg.lostBefore = {kEnd};
-            EXPECT_NE(h.call(u"PrintReceipt", saleInData(10)), 0);
+            if (left == Left::Unknown) {
+                reg.open = true;
+            } else {
+                // A sale whose end was lost, its cancel refused (not "nothing open") or raised: not known.
+                h.fake->onCall = [&, inner = h.fake->onCall](const RecordedCall& c) {
+                    if (c.name == u"printRecVoid" && cancelFails) {
+                        cancelFails = false;
+                        if (left == Left::CancelRaised) throw EOleError(u"Сбой");
+                        h.fake->errors[c.name] = {99, u"Аннулирование невозможно", u""};
+                        return;
+                    }
+                    inner(c);
+                };
+                reg.lostBefore = {kEnd};
+                EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011);
+            }
             ASSERT_TRUE(reg.open);
             EXPECT_EQ(h.call(method, in), 0) << h.description();
             EXPECT_FALSE(reg.open);
             EXPECT_EQ(reg.printed, 0);
-            EXPECT_TRUE(h.driver->logged("оставленный операцией журнала чек №1")) << h.driver->log();
+            EXPECT_TRUE(h.driver->logged(left == Left::Unknown ? "о котором журнал не знает" : "чек №1 (")) << h.driver->log();
             if (std::u16string(method) == u"Encash") {
                 EXPECT_EQ(reg.cash, 1000000 + (in.array().at(0).toInt() ? 50000 : -50000));
             }
@@ -470,4 +483,45 @@ TEST(SettlingRules, ADocumentNumberInAnUnusedCellTellsIdenticalBasketsApart) {
     EXPECT_EQ(h.call(u"PrintReceipt", basket(u"ЧК-000101")), 0) << h.description();
     EXPECT_EQ(reg.printed, 2);
     EXPECT_EQ(h.out.array().at(1), Variant(lostReceipt));
+}
+
+// Anyone who can write the journals' folder can lay a done record with a sale's fingerprint. It
+// answers a retry only when the register's counters can hold it: its shift not ahead of the
+// current one, and in the current shift its receipt not newer than the last. One they contradict
+// is passed over, for good, with a warning, and the sale prints.
+TEST(SettlingRules, ARecordAnswersOnlyWhatTheRegistersCountersCanHold) {
+    struct Case {
+        const char* what;
+        int32_t shift, receipt;  // the record's; the register stands at shift 7, receipt 3
+        bool answers;
+    };
+    const Case cases[] = {
+        {"a receipt newer than the register's last", 7, 9, false},
+        {"a shift ahead of the register's", 8, 1, false},
+        {"the register's last receipt", 7, 3, true},
+        {"an earlier shift", 6, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h;
+        ScriptedRegister reg(*h.fake);
+        const Variant sale = saleInData(10);
+        TMoneyRecord laid;
+        laid.Fingerprint = FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
+        laid.Baseline = {c.shift, c.receipt - 1, 0};
+        laid.State = TMoneyState::msSettled;
+        laid.Outcome = TMoneyOutcome::moDone;
+        laid.Answer = {c.shift, c.receipt, -1, 46367.0};
+        laid.Answered = false;
+        laid.LostAt = laid.KnownAt = MoneyClockNow();
+        laid.Serial = u"0012345678";
+        {
+            TMoneyJournal journal(journalFile(h.journal).parent_path().u16string());
+            journal.Add(laid);
+            journal.Save();
+        }
+        for (int sale = 0; sale < 2; ++sale) EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
+        EXPECT_EQ(reg.printed, c.answers ? 1 : 2);
+        EXPECT_EQ(h.driver->logged("ВНИМАНИЕ: запись журнала"), !c.answers) << h.driver->log();
+    }
 }

@@ -229,8 +229,10 @@ TEST(Settling, AFailedCancelKeepsTheReceiptsOwnError) {
         {"the register refuses the item",
          [](auto&, auto& f) { f.errors[u"printRecItem"] = {30, u"Недопустимая налоговая группа", u""}; }, 30,
          "Недопустимая налоговая группа [30]"},
+        // The end refused, and the cancel raised: whether the register has the receipt open or made
+        // is not known, and only its own "no receipt open" would tell.
         {"the end refused", [](auto&, auto& f) { f.errors[u"endFiscalReceipt"] = {22, u"Сумма оплаты меньше итога чека", u""}; },
-         22, "Сумма оплаты меньше итога чека [22]"},
+         3011, "Результат операции пока не известен"},
     };
     for (const auto& c : cases) {
         Host h;
@@ -240,21 +242,19 @@ TEST(Settling, AFailedCancelKeepsTheReceiptsOwnError) {
         if (c.code == 3012) in.array().at(1).array().at({0, 0}) = Variant(4);
         h.fake->raises[u"printRecVoid"] = u"Сбой связи";
         EXPECT_EQ(h.call(u"PrintReceipt", in), c.code) << c.what;
-        EXPECT_EQ(h.description(), c.description) << c.what;
-        // Refused before the end, it may be open: kept to cancel. The end refused was checked with
-        // the register: not made, and the cancel that raised taken as "nothing open".
-        const bool atTheEnd = c.code == 22;
-        EXPECT_EQ(lastRecord(h).State, atTheEnd ? TMoneyState::msSettled : TMoneyState::msBegun) << c.what;
-        // The next receipt cancels it first, then prints.
+        EXPECT_EQ(h.description().rfind(c.description, 0), 0u) << c.what << ": " << h.description();
+        // Refused before the end, it may be open: kept to cancel. The end refused: kept unknown.
+        const bool atTheEnd = c.code == 3011;
+        EXPECT_EQ(lastRecord(h).State, atTheEnd ? TMoneyState::msUnknown : TMoneyState::msBegun) << c.what;
+        // The next receipt settles it first (a cancel, after the serial number and the counters),
+        // then prints.
         h.fake->raises.clear();
         h.fake->errors.clear();
         h.fake->calls.clear();
         EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << c.what;
         const Seq calls = h.fake->sequence();
-        ASSERT_GE(calls.size(), 4u);
-        // The end refused left nothing open: the register cancelled before the cancel's answer
-        // raised, and the new receipt begins at once.
-        EXPECT_EQ(calls[3], atTheEnd ? "beginFiscalReceipt(&0,&Иванова)" : "printRecVoid()") << c.what;
+        ASSERT_GE(calls.size(), kSerial.size() + kCounters.size() + 1);
+        EXPECT_EQ(calls[kSerial.size() + kCounters.size()], "printRecVoid()") << c.what;
         EXPECT_EQ(reg.printed, 1) << c.what;
     }
 }

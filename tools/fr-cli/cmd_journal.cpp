@@ -114,9 +114,14 @@ bool show(const fs::path& folder) {
 
 int Journal(const fs::path& root, const std::string& serial) {
     if (!serial.empty()) {
-        // By serial number, or by device ID for a register that gives none.
-        const fs::path bySerial = root / ("SN-" + serial);
-        return show(fs::exists(bySerial) ? bySerial : root / serial) ? 0 : 1;
+        // By serial number, or by device ID for a register that gives none; then as earlier
+        // versions named the folders.
+        const std::u16string id = fr::utf8ToUtf16(serial);
+        const std::u16string names[] = {fr::MoneyJournalFolderOfSerial(id), fr::MoneyJournalFolderOfDevice(id),
+                                        u"SN-" + fr::EarlierMoneyJournalFolderName(id), fr::EarlierMoneyJournalFolderName(id)};
+        for (const std::u16string& name : names)
+            if (fs::exists(root / name)) return show(root / name) ? 0 : 1;
+        return show(root / names[0]) ? 0 : 1;
     }
     std::vector<fs::path> folders;
     std::error_code ec;
