@@ -67,6 +67,7 @@ TEST(RegisterLeftBusy, EveryDocumentEndsASlipLeftOpen) {
             EXPECT_EQ(reg.slips, op.slips);
             EXPECT_EQ(reg.cash, op.cash);
             EXPECT_TRUE(second.driver->logged("нефискальный документ")) << second.driver->log();
+            first.fake->onCall = nullptr;  // the register goes before the hosts let go of it
         }
     }
 }
@@ -80,8 +81,8 @@ TEST(RegisterLeftBusy, ACancelRefusedAsBusyLeavesTheSaleUnknownAndItPrintsOnce) 
     int32_t code = h.call(u"PrintReceipt", saleInData(10));
     EXPECT_EQ(code, 3011) << h.description();
     EXPECT_TRUE(h.driver->logged("ККТ отказала в аннулировании чека")) << h.driver->log();
-    // A till retries while it hears 3011.
-    for (int retries = 0; code == 3011 && retries < 10; ++retries) code = h.call(u"PrintReceipt", saleInData(10));
+    // A till retries while it hears 3011, and sells again when told the sale failed.
+    for (int retries = 0; code != 0 && retries < 10; ++retries) code = h.call(u"PrintReceipt", saleInData(10));
     EXPECT_EQ(code, 0) << h.description() << "\n" << h.driver->log();
     EXPECT_EQ(reg.printed, 1);
     EXPECT_EQ(h.out.array().at(1), Variant(reg.last));  // the register's number for it
