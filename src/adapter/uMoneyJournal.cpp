@@ -1,9 +1,9 @@
 #include "adapter/uMoneyJournal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
