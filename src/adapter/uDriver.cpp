@@ -122,7 +122,12 @@ int32_t TDriverFR::DoDisable(std::u16string& ResultDescription) {
     return code;
 }
 
-void TDriverFR::DoClose() { ReleaseDriver(); }
+void TDriverFR::DoClose() {
+    // The host may end the process right after: a journal kept in memory after a failed write is
+    // tried once more now.
+    WriteKeptMoneyJournals();
+    ReleaseDriver();
+}
 
 void TDriverFR::FreeObjects() {
     ReleaseDriver();

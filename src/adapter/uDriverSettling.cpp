@@ -28,6 +28,11 @@ const char16_t* const kEarlierUnknown =
 const char16_t* const kRegisterBusy =
     u"Устройство занято: на этой ККТ сейчас печатает другая программа (или другой объект драйвера). Операция не "
     u"выполнена, ничего не напечатано и не аннулировано; повторите её, когда та закончит";
+const char16_t* const kRegisterKept =
+    u"Устройство занято: журнал денежных операций этой ККТ держит в памяти программа ";
+const char16_t* const kRegisterKeptThen =
+    u": она не смогла записать его после проведённой на ККТ операции. Операция не выполнена, ничего не напечатано; "
+    u"повторите её, когда та программа запишет журнал или будет закрыта";
 const char16_t* const kJournalUnavailable =
     u"Устройство занято: журнал денежных операций этой ККТ сейчас недоступен, операция не выполнена и ничего не "
     u"напечатано; повторите её позже. ";
@@ -92,6 +97,11 @@ int32_t TDriverFR::LockRegister(TMoneyJournal& Journal) {
     switch (Journal.Lock(kJournalLockWaitMs, why)) {
         case platform::FileLock::Result::Locked: return rcOK;
         case platform::FileLock::Result::Busy:
+            if (!why.empty()) {
+                FOperationText = kRegisterKept + why + kRegisterKeptThen;
+                JournalLog(FOperationText);
+                return rcDeviceBusy;
+            }
             JournalLog(u"Журнал ККТ занят другой операцией дольше " + decimal(kJournalLockWaitMs / 1000) + u" с: операция отклонена");
             FOperationText = kRegisterBusy;
             return rcDeviceBusy;

@@ -1,10 +1,13 @@
 #include "adapter/uMoneyJournal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -231,47 +234,158 @@ void writeJournalFiles(const std::u16string& fileName, const std::string& previo
     platform::writeFileAtomically(fileName, text);
 }
 
+// The note beside a kept journal that names this process, for the hosts it keeps off.
+std::u16string holderNoteOf(const std::u16string& fileName) {
+    return fileName.substr(0, fileName.size() - std::char_traits<char16_t>::length(TMoneyJournal::kFileName)) +
+           TMoneyJournal::kHolderName;
+}
+
+std::atomic<int> keptRetryMs{TMoneyJournal::kKeptRetryMs};
+
+// The kept journals and the thread that tries them again. Shared with that thread, which nobody
+// joins: on Windows the process's end kills it before the module's statics go (joining it then, under
+// the loader's lock, would hang), and it holds the module loaded while it runs, so an unload never
+// pulls its code away; it ends by itself once nothing is kept.
+struct TUnsavedState {
+    std::timed_mutex Mutex;
+    std::map<std::u16string, TUnsavedJournal> Journals;
+    bool Retrying = false;
+
+    // Under the mutex: writes what can be written, and lets go of its lock and note.
+    void WriteAll() {
+        for (auto it = Journals.begin(); it != Journals.end();) {
+            try {
+                writeJournalFiles(it->first, it->second.Previous, it->second.Text);
+            } catch (...) {
+                ++it;
+                continue;
+            }
+            platform::removeFileName(holderNoteOf(it->first));
+            it = Journals.erase(it);
+        }
+    }
+};
+
+void retryKept(const std::shared_ptr<TUnsavedState>& state) {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(keptRetryMs.load()));
+        std::lock_guard<std::timed_mutex> guard(state->Mutex);
+        state->WriteAll();
+        if (state->Journals.empty()) {
+            state->Retrying = false;
+            return;
+        }
+    }
+}
+
 class TUnsavedJournals {
 public:
     ~TUnsavedJournals() {
         // The process ends: one last try, so that what the register did is not left to the counters.
-        for (auto& [name, j] : FJournals) {
-            try {
-                writeJournalFiles(name, j.Previous, j.Text);
-            } catch (...) {
-            }
-        }
+        // On Windows the retry thread is already gone, perhaps while it held the mutex: then there is
+        // no last try rather than no end.
+        std::unique_lock<std::timed_mutex> guard(FState->Mutex, std::chrono::seconds(2));
+        if (guard) FState->WriteAll();
     }
     void Keep(const std::u16string& name, TUnsavedJournal journal) {
-        std::lock_guard<std::mutex> guard(FMutex);
-        FJournals.insert_or_assign(name, std::move(journal));
+        std::lock_guard<std::timed_mutex> guard(FState->Mutex);
+        FState->Journals.insert_or_assign(name, std::move(journal));
+        NameThisProcess(name);
+        if (FState->Retrying) return;
+        try {
+            platform::runDetached([state = FState] { retryKept(state); });
+            FState->Retrying = true;
+        } catch (const std::exception&) {
+            // No thread: written at the next operation or close, and tried at the next keep.
+        }
     }
     // Writes the kept journal of that name, if any, and lets its lock go; false with the reason
     // while it cannot be written.
     bool Flush(const std::u16string& name, std::u16string& error) {
-        std::lock_guard<std::mutex> guard(FMutex);
-        const auto it = FJournals.find(name);
-        if (it == FJournals.end()) return true;
+        std::lock_guard<std::timed_mutex> guard(FState->Mutex);
+        const auto it = FState->Journals.find(name);
+        if (it == FState->Journals.end()) return true;
         try {
             writeJournalFiles(name, it->second.Previous, it->second.Text);
         } catch (const EError& e) {
             error = u"журнал, не записанный после проведённой на ККТ операции, всё ещё не записывается: " + e.message();
             return false;
         }
-        FJournals.erase(it);
+        platform::removeFileName(holderNoteOf(name));
+        FState->Journals.erase(it);
         return true;
+    }
+    size_t WriteAll() {
+        std::lock_guard<std::timed_mutex> guard(FState->Mutex);
+        FState->WriteAll();
+        return FState->Journals.size();
+    }
+    bool Any() {
+        std::lock_guard<std::timed_mutex> guard(FState->Mutex);
+        return !FState->Journals.empty();
     }
 
 private:
-    std::mutex FMutex;
-    std::map<std::u16string, TUnsavedJournal> FJournals;
+    std::shared_ptr<TUnsavedState> FState = std::make_shared<TUnsavedState>();
+
+    // Hosts of other processes find the lock held for as long as the journal is kept: the note
+    // tells them who holds it. A disk that refuses the journal may refuse the note too: they are
+    // then told only that the register is busy.
+    static void NameThisProcess(const std::u16string& name) {
+        const uint32_t pid = platform::currentProcessId();
+        const std::u16string image = platform::lookAtProcess(pid).Image;
+        try {
+            platform::writeFileAtomically(holderNoteOf(name), std::to_string(pid) + "\n" + utf16ToUtf8(image) + "\n");
+        } catch (const EError&) {
+        }
+    }
 };
 
 TUnsavedJournals& unsavedJournals() {
     static TUnsavedJournals journals;
     return journals;
 }
+
+// Who keeps the register's journal in memory, from the note beside it: "<program>" (процесс N);
+// empty when nobody does, or the note names a process that is gone (or another program that now
+// has its number).
+std::u16string keptBy(const std::u16string& folder) {
+    const platform::FileRead note =
+        platform::readFile(platform::includeTrailingPathDelimiter(folder) + TMoneyJournal::kHolderName);
+    if (note.State != platform::FileRead::Read) return {};
+    const size_t end = note.Bytes.find('\n');
+    if (end == std::string::npos) return {};
+    uint32_t pid = 0;
+    try {
+        pid = static_cast<uint32_t>(std::stoul(note.Bytes.substr(0, end)));
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::string image = note.Bytes.substr(end + 1);
+    if (!image.empty() && image.back() == '\n') image.pop_back();
+    const platform::ProcessSeen seen = platform::lookAtProcess(pid);
+    if (!seen.Running || (!seen.Image.empty() && !image.empty() && utf16ToUtf8(seen.Image) != image)) return {};
+    return u"\"" + utf8ToUtf16(image) + u"\" (процесс " + utf8ToUtf16(std::to_string(pid)) + u")";
+}
 }  // namespace
+
+bool MoneyJournalsKept() {
+    try {
+        return unsavedJournals().Any();
+    } catch (...) {
+        return true;
+    }
+}
+
+size_t WriteKeptMoneyJournals() noexcept {
+    try {
+        return unsavedJournals().WriteAll();
+    } catch (...) {
+        return 1;
+    }
+}
+
+void SetKeptJournalRetryMs(int ms) { keptRetryMs = ms; }
 
 // ---- the journal ----
 
@@ -302,7 +416,13 @@ platform::FileLock::Result TMoneyJournal::Lock(int waitMs, std::u16string& error
         return platform::FileLock::Result::Failed;
     }
     const std::u16string name = platform::includeTrailingPathDelimiter(FFolder) + kLockName;
-    const platform::FileLock::Result r = FLock.Acquire(name, waitMs, error);
+    platform::FileLock::Result r = FLock.Acquire(name, 0, error);
+    // A host of another process that keeps the journal in memory holds the lock until it can write
+    // it: refused at once, naming it, rather than after every wait.
+    if (r == platform::FileLock::Result::Busy && (error = keptBy(FFolder)).empty()) {
+        r = FLock.Acquire(name, waitMs, error);
+        if (r == platform::FileLock::Result::Busy) error = keptBy(FFolder);
+    }
     if (r == platform::FileLock::Result::Failed) error = u"\"" + name + u"\": " + error;
     return r;
 }

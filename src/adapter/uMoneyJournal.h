@@ -106,6 +106,13 @@ inline std::u16string MoneyJournalFolderOfDevice(const std::u16string& deviceId)
 // it over, never written.
 std::u16string EarlierMoneyJournalFolderName(const std::u16string& id);
 
+// Whether a journal is kept in this process (KeepUnsaved): the module must stay loaded while one is.
+bool MoneyJournalsKept();
+// Tries every kept journal now; how many are still kept.
+size_t WriteKeptMoneyJournals() noexcept;
+// The period of the kept journals' retries (TMoneyJournal::kKeptRetryMs): for tests.
+void SetKeptJournalRetryMs(int ms);
+
 // Seconds since 1970 (UTC): the clock of LostAt and KnownAt.
 int64_t MoneyClockNow();
 // When the retry of a done record the host never heard of began to be awaited.
@@ -123,6 +130,10 @@ public:
     static constexpr const char16_t* kLockName = u"money-journal.lock";
     // The version before the last save, beside the journal.
     static constexpr const char16_t* kPreviousSuffix = u".prev";
+    // Beside a journal kept in memory (KeepUnsaved): the process that keeps it, "<ID>\n<program>\n".
+    static constexpr const char16_t* kHolderName = u"money-journal.holder";
+    // How often a journal kept in memory is tried again, on a thread of its own.
+    static constexpr int kKeptRetryMs = 3000;
 
     explicit TMoneyJournal(std::u16string folder);
     TMoneyJournal(const TMoneyJournal&) = delete;
@@ -139,6 +150,8 @@ public:
     // one money operation at a time on a register, across driver objects and processes. Held
     // until the journal object goes. A journal this process could not write after the register
     // had acted (KeepUnsaved) is written first; Failed, with the reason, while it still cannot be.
+    // Busy at once when another process keeps the journal in memory; error then names that
+    // process ("<program>" (процесс N)), and is empty when the lock is held by an operation.
     platform::FileLock::Result Lock(int waitMs, std::u16string& error);
 
     // Reads the file. No file is an empty journal. A link (or a file with further names) under the
@@ -158,7 +171,8 @@ public:
     void Save();
     // Keeps what Save could not write in the process, with the register's lock, when this object
     // goes: the next Lock of this journal in the process writes it first, and refuses until it can.
-    // A later successful Save drops it.
+    // A later successful Save drops it. Kept, it is also tried every kKeptRetryMs and when a
+    // driver object closes (WriteKeptMoneyJournals), and a note beside it names this process.
     void KeepUnsaved();
     bool Unsaved() const { return FUnsaved.has_value(); }
     // Whether Load changed something the file should be written with (a time taken as now).

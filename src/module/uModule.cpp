@@ -2,6 +2,7 @@
 #include <objbase.h>
 #include <olectl.h>
 
+#include "adapter/uMoneyJournal.h"
 #include "module/uComBridge.h"
 #include "module/uDriverObject.h"
 
@@ -22,7 +23,8 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
     return fr::com::serverGetClassObject(driverClass(), clsid, iid, out);
 }
 
-STDAPI DllCanUnloadNow() { return fr::com::serverCanUnloadNow(); }
+// A journal kept in memory after a failed write must not go with the module.
+STDAPI DllCanUnloadNow() { return fr::MoneyJournalsKept() ? S_FALSE : fr::com::serverCanUnloadNow(); }
 
 STDAPI DllRegisterServer() { return fr::com::serverRegister(driverClass()); }
 

@@ -107,10 +107,28 @@ OwnFileCheck checkOwnFile(const std::u16string& fileName);
 // Removes the name itself, never what a link points to; false when it cannot be done.
 bool removeFileName(const std::u16string& fileName);
 
+// ---- This process and others ----
+uint32_t currentProcessId();
+// Whether a process of that ID runs, and its executable's full name (empty when it cannot be
+// told: another user's process natively, a protected one on Windows).
+struct ProcessSeen {
+    bool Running = false;
+    std::u16string Image;
+};
+ProcessSeen lookAtProcess(uint32_t processId);
+// Runs work on a thread of its own that nobody joins: it may outlive every object of the module
+// and still be running when the process ends. On Windows the thread holds a reference to the
+// module it runs in and lets it go as it exits, so an unload never pulls code from under it. Work
+// must let nothing escape. Raises std::system_error when no thread can be started.
+void runDetached(std::function<void()> work);
+
 // ---- One holder at a time, across objects and processes ----
 // An exclusive lock on a file, made when missing and never written (LockFileEx on Windows, flock
 // natively); held until the object goes. Two objects of one process exclude each other as two
-// processes do.
+// processes do. The file held is the one its name stands for: on Windows it is opened without
+// delete sharing, so nobody can rename or remove it while it is held; natively, where that cannot
+// be refused, a lock taken on a file whose name has meanwhile been given to another is let go and
+// taken again on the file the name now stands for.
 class FileLock {
 public:
     enum class Result { Locked, Busy, Failed };

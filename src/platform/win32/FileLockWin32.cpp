@@ -13,8 +13,10 @@ FileLock::~FileLock() {
 FileLock::Result FileLock::Acquire(const std::u16string& fileName, int waitMs, std::u16string& error) {
     if (FHandle != -1) return Result::Locked;
     // Never written, so a link planted under the name could do no harm; it is not followed all the same.
+    // No delete sharing: while anyone has it open, nobody can rename another file over it or remove
+    // it and make a new one, which would let a second host lock a file of the same name.
     HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(fileName.c_str()), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = systemMessage(GetLastError());
