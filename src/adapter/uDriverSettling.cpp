@@ -8,6 +8,7 @@
 
 #include "adapter/uDeviceTime.h"
 #include "adapter/uDriver.h"
+#include "adapter/uJournalsFolder.h"
 #include "automation/DateTime.h"
 #include "automation/Errors.h"
 #include "automation/FormatSettings.h"
@@ -69,10 +70,9 @@ bool IsLinkError(int32_t code) {
 
 std::u16string TDriverFR::JournalRoot() {
     if (!FJournalRoot.empty()) return platform::includeTrailingPathDelimiter(FJournalRoot);
-    // Beside the common debug log, made and opened to every user as it is, so every host on the
-    // machine finds the same journals.
+    // One folder for every host on the machine, open to the till's users.
     try {
-        return platform::includeTrailingPathDelimiter(GetCommonLogFolder() + u"Journals");
+        return CommonJournalsFolder([this](const std::u16string& text) { JournalLog(text); });
     } catch (const EError& e) {
         JournalLog(u"Папка журналов денежных операций недоступна: " + e.message());
         return {};

@@ -36,6 +36,16 @@ bool forceDirectories(const std::u16string& path);
 // Makes sure Everyone has full access to the folder, inherited by what it holds. Raises EOSError
 // when a system call fails. Natively nothing to do.
 void grantEveryoneFullAccess(const std::u16string& folder);
+// Opens the money journals' folder to the till's users only: a protected access list giving SYSTEM
+// and Administrators full control and the group modify rights, inherited by what it holds. The
+// group is a local group's name, or empty for authenticated users. A list that already lets
+// Everyone write nothing (an administrator's, or one set before) is kept as it is: never widened.
+// Returns a note for the log when the named group is not known here (authenticated users are
+// given access then); empty otherwise. Raises EOSError when a system call fails. Natively nothing
+// to do: the XDG folder's own permissions hold.
+std::u16string openJournalsFolder(const std::u16string& folder, const std::u16string& group);
+// The local group the installer named for the journals' folder; empty when none was.
+std::u16string journalsGroup();
 
 // Appends one line (CR LF added) in the system's single-byte code page (UTF-8 natively), opening
 // and closing the file; one writer at a time. One try, no waiting: Busy when another writer holds

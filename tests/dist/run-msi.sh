@@ -3,7 +3,8 @@
 # it, with Wine's msiexec in a fresh prefix: with the emulator (ADDLOCAL=Emulator) the classes are
 # registered from the installed folder with exactly the keys DllRegisterServer writes, and a
 # VBScript host prints a receipt; removed, nothing is left; without the emulator the driver alone is
-# there; a newer build replaces it in place; the same version again is no second product.
+# there; a newer build replaces it in place; the same version again is no second product; the
+# journals' group named with JOURNALSGROUP reaches the value the driver reads, and goes with it.
 # The x86 package is read and installed by the 64-bit msiexec everywhere (its keys land in the
 # 32-bit view), but its receipt and DllRegisterServer need 32-bit programs: where they cannot run,
 # the test ends skipped (77) with the reason after everything else has passed.
@@ -80,8 +81,11 @@ entries() {
       $1 == "DisplayVersion" { version = $3 }
       END { flush() }'
 }
+# The group the installer named for the journals' folder (JOURNALSGROUP), as the driver reads it.
+settings='HKLM\Software\Eqdr\fr_vornlex'
+journals_group() { reg "$settings" /v JournalsGroup | sed -n 's/.*JournalsGroup *REG_SZ *//p'; }
 nothing_left() { # what
-  for k in $keys; do has "$k" && fail "$1: $k is left"; done
+  for k in $keys $settings; do has "$k" && fail "$1: $k is left"; done
   [ -e "$dir" ] && fail "$1: the folder is left: $(find "$dir")"
   reads "" entries || fail "$1: the product is still listed: $(echo $got)"
 }
@@ -120,6 +124,7 @@ driver_there "without ADDLOCAL"
 [ -e "$dir/fr_emulator.dll" ] && fail "the emulator is installed unasked"
 has HKCR\\Vornlex.FiscalPrinter && fail "Vornlex.FiscalPrinter is registered unasked"
 has "$emulator" && fail "the emulator's class is registered unasked"
+has "$settings" && fail "$settings is written though no JOURNALSGROUP was named"
 
 # A newer build of the same files replaces the installed one; installing it again changes nothing.
 newer=$(echo "$version" | awk -F. '{ printf "%d.%d.%d.%d", $1, $2, $3, $4 + 1 }')
@@ -127,10 +132,12 @@ msiextract -C "$work/extracted" "$msi" >/dev/null || fail "msiextract"
 files=$(dirname "$(find "$work/extracted" -name fr_vornlex.dll)")
 SOURCE_DATE_EPOCH=1700000000 "$root/tools/dist/make-msi.sh" "$files" "$arch" "$newer" "$work/newer.msi" ||
   fail "make-msi.sh $newer"
+group="Кассиры смены"
 for i in 1 2; do
-  msiexec /i "$(winpath "$work/newer.msi")" /qn || fail "msiexec /i $newer ($i)"
+  msiexec /i "$(winpath "$work/newer.msi")" /qn "JOURNALSGROUP=$group" || fail "msiexec /i $newer ($i)"
   reads "$newer" entries || fail "after installing $newer ($i), listed: $(echo $got)"
   driver_there "$newer ($i)"
+  reads "$group" journals_group || fail "JOURNALSGROUP=$group is written as \"$got\""
 done
 msiexec /x "$(winpath "$work/newer.msi")" /qn || fail "msiexec /x $newer"
 nothing_left "msiexec /x $newer"

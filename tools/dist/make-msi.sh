@@ -22,6 +22,9 @@ fixes=(
   "UPDATE \`LaunchCondition\` SET \`Description\` = 'Уже установлена более новая версия драйвера.' WHERE \`Condition\` = 'NOT WIX_DOWNGRADE_DETECTED'"
   "UPDATE \`Feature\` SET \`Attributes\` = 24 WHERE \`Feature\` = 'Driver'"
   "UPDATE \`Feature\` SET \`Attributes\` = 8 WHERE \`Feature\` = 'Emulator'"
+  # The journals' group is written only when named, and reaches the elevated install.
+  "UPDATE \`Component\` SET \`Condition\` = 'JOURNALSGROUP OR REMOVE' WHERE \`Component\` = 'Settings'"
+  "UPDATE \`Property\` SET \`Value\` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;JOURNALSGROUP' WHERE \`Property\` = 'SecureCustomProperties'"
 )
 
 # A GUID from the SHA-256 of the standard input, marked as a name-based one (version 5, RFC 4122).

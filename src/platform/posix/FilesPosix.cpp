@@ -41,6 +41,10 @@ bool forceDirectories(const std::u16string& path) {
 
 void grantEveryoneFullAccess(const std::u16string&) {}
 
+std::u16string openJournalsFolder(const std::u16string&, const std::u16string&) { return {}; }
+
+std::u16string journalsGroup() { return {}; }
+
 std::string toSystemCodePage(const std::u16string& text) { return utf16ToUtf8(text); }
 
 std::u16string throughSystemCodePage(const std::u16string& text) { return text; }

@@ -8,6 +8,7 @@
 #include "automation/Errors.h"
 #include "automation/Text.h"
 #include "platform/Platform.h"
+#include "platform/win32/LocalMemory.h"
 #include "platform/win32/SystemMessage.h"
 
 namespace fr::platform {
@@ -22,17 +23,12 @@ std::u16string knownFolder(int csidl) {
     return fromW(buf);
 }
 
-[[noreturn]] void raiseOsError(DWORD code) {
+}  // namespace
+
+[[noreturn]] void raiseOsError(unsigned long code) {
     throw EError(u"Системная ошибка. Код: " + utf8ToUtf16(std::to_string(code)) + u". " + systemMessage(code),
                  "EOSError");
 }
-
-// Frees what the security API allocated with LocalAlloc.
-struct LocalMemory {
-    HLOCAL p = nullptr;
-    ~LocalMemory() { if (p) LocalFree(p); }
-};
-}  // namespace
 
 std::u16string systemMessage(unsigned long code) {
     wchar_t* msg = nullptr;

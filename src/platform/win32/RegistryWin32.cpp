@@ -42,10 +42,11 @@ bool systemHasTwoRegistryViews() {
 #endif
 }
 
-std::optional<std::u16string> readClassesText(RegistryView view, const std::u16string& key, const std::u16string& name) {
+namespace {
+std::optional<std::u16string> readText(HKEY root, RegistryView view, const std::u16string& key, const std::u16string& name) {
     const REGSAM sam = KEY_QUERY_VALUE | (view == RegistryView::Bits64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY);
     Key k;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, wide(key), 0, sam, k.put()) != ERROR_SUCCESS) return std::nullopt;
+    if (RegOpenKeyExW(root, wide(key), 0, sam, k.put()) != ERROR_SUCCESS) return std::nullopt;
     const wchar_t* valueName = name.empty() ? nullptr : wide(name);
     DWORD type = 0, bytes = 0;
     if (RegQueryValueExW(k.get(), valueName, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return std::nullopt;
@@ -58,6 +59,16 @@ std::optional<std::u16string> readClassesText(RegistryView view, const std::u16s
     text.resize(bytes / sizeof(char16_t));
     while (!text.empty() && text.back() == u'\0') text.pop_back();
     return type == REG_EXPAND_SZ ? expanded(text) : text;
+}
+
+}  // namespace
+
+std::optional<std::u16string> readClassesText(RegistryView view, const std::u16string& key, const std::u16string& name) {
+    return readText(HKEY_CLASSES_ROOT, view, key, name);
+}
+
+std::optional<std::u16string> readMachineText(RegistryView view, const std::u16string& key, const std::u16string& name) {
+    return readText(HKEY_LOCAL_MACHINE, view, key, name);
 }
 
 }  // namespace fr::platform

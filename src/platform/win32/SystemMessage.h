@@ -4,4 +4,6 @@
 
 namespace fr::platform {
 std::u16string systemMessage(unsigned long code);
+// Raises EOSError with the code and the system's text for it.
+[[noreturn]] void raiseOsError(unsigned long code);
 }  // namespace fr::platform
