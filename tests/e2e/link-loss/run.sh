@@ -6,7 +6,8 @@
 # register hangs in the middle of its receipt; the register must still hold that receipt open,
 # and step 7's receipt must print after cancelling it, over a journal zero-filled meanwhile. Then
 # the register's serial number unread, the journal cut short, unwritable after the register acted,
-# and carried over from where an earlier version kept it. Skipped (77) where the DLLs' bitness
+# and carried over from where an earlier version kept it; slips left open, a slow register that
+# refuses the cancel as busy, and a serial number padded with blanks. Skipped (77) where the DLLs' bitness
 # cannot run here.
 set -u
 root=$1 work=$2 driver=$3 emulator=$4
@@ -125,4 +126,19 @@ for i in $(seq 0 300); do
   mkdir -p "$work/devices/till-1/money-journal.json.carried-$(date -d "@$((now + i))" +%Y%m%d-%H%M%S)/x"
 done
 step 19-carried-once
-echo "lost answers settled: printed once, cash moved once, receipts left open cancelled, one host at a time, the serial number read, the journal's damage and failed writes survived, carried over once"
+
+# A slip left open by a host that lost its link, then one whose end raised: the next host's sale
+# and X report end them and print.
+step 20-slip-cut
+open_document || fail "the cut slip is not open on the register"
+step 21-after-slip-cut
+open_document && fail "a document is still open on the register"
+# A slow register: the receipt ends only ten calls after its answer was lost.
+step 22-late
+# A register that pads its serial number to a fixed width.
+serial=$(sed -n 's/.*"serialNumber": *"\([^"]*\)".*/\1/p' "$emu/state.json")
+sed -i "s/\"serialNumber\": *\"$serial\"/\"serialNumber\": \"$serial      \"/" "$emu/state.json"
+grep -q "\"$serial      \"" "$emu/state.json" || fail "cannot pad the serial number"
+step 23-padded-serial
+[ -s "$(journal_folder | sed 's/ *$//')/money-journal.json" ] || fail "no journal under the trimmed serial number"
+echo "lost answers settled: printed once, cash moved once, receipts and slips left open cleared, one host at a time, the serial number read (padded too), the journal's damage and failed writes survived, carried over once, a slow register never printed twice"
