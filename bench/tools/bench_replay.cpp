@@ -87,7 +87,7 @@ void BM_ReplayDay(benchmark::State& state) {
         replay::ReplayOptions o;
         o.folder = folder;
         std::ostringstream out;
-        summary = replay::RunReplay(replay::ParseDebugLog(bytes), o, out);
+        summary = replay::RunReplay(dispatch::ParseDebugLog(bytes), o, out);
     }
     std::filesystem::remove_all(folder);
     if (summary.matched != kReceipts + 1) state.SkipWithError("not every call matched");

@@ -7,7 +7,7 @@
 #include "automation/Text.h"
 #include "automation/TextEncoding.h"
 
-namespace fr::replay {
+namespace fr::dispatch {
 
 namespace {
 
@@ -181,4 +181,4 @@ DebugLogRead ReadDebugLog(const std::filesystem::path& file) {
     return ParseDebugLog(bytes);
 }
 
-}  // namespace fr::replay
+}  // namespace fr::dispatch

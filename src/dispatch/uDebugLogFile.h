@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fr::replay {
+namespace fr::dispatch {
 
 struct LogSetting {
     std::u16string id;
@@ -46,4 +46,4 @@ struct DebugLogRead {
 DebugLogRead ParseDebugLog(std::string_view bytes);
 DebugLogRead ReadDebugLog(const std::filesystem::path& file);
 
-}  // namespace fr::replay
+}  // namespace fr::dispatch

@@ -1,7 +1,7 @@
 #include "dispatch/uLogValue.h"
 
 
-namespace fr::replay {
+namespace fr::dispatch {
 
 namespace {
 
@@ -230,4 +230,4 @@ std::optional<LogValueParse> ParseLogValue(std::u16string_view text) {
     return Parser(text, false).run();
 }
 
-}  // namespace fr::replay
+}  // namespace fr::dispatch

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fr::replay {
+namespace fr::dispatch {
 
 struct LogNode {
     enum class Kind { Word, Text, Group, Array };
@@ -32,4 +32,4 @@ std::optional<LogValueParse> ParseLogValue(std::u16string_view text);
 // date and time, an object's $address, a single character or nothing.
 bool IsLogWord(std::u16string_view word);
 
-}  // namespace fr::replay
+}  // namespace fr::dispatch

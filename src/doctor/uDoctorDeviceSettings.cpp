@@ -39,25 +39,25 @@ TSettingOption ParseSettingOption(const std::u16string& text) {
     return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
-const replay::LogEvent* NewestDeviceHeader(const replay::DebugLogRead& log, const std::u16string& deviceId) {
-    const replay::LogEvent* newest = nullptr;
-    for (const replay::LogEvent& e : log.events)
-        if (e.kind == replay::LogEvent::Kind::Header && e.deviceId == deviceId) newest = &e;
+const dispatch::LogEvent* NewestDeviceHeader(const dispatch::DebugLogRead& log, const std::u16string& deviceId) {
+    const dispatch::LogEvent* newest = nullptr;
+    for (const dispatch::LogEvent& e : log.events)
+        if (e.kind == dispatch::LogEvent::Kind::Header && e.deviceId == deviceId) newest = &e;
     return newest;
 }
 
-TDeviceSettings MergeDeviceSettings(const std::vector<TSettingOption>& options, const replay::LogEvent* header,
+TDeviceSettings MergeDeviceSettings(const std::vector<TSettingOption>& options, const dispatch::LogEvent* header,
                                     const std::u16string& logFile) {
     TDeviceSettings found;
     found.Store = TBaseObject::create<TDriverFR>();
     std::vector<std::u16string> fromLog;
     if (header) {
         const std::u16string where = logFile + u", строка ";
-        for (const replay::LogSetting& s : header->settings) {
+        for (const dispatch::LogSetting& s : header->settings) {
             const std::u16string source = where + u16(std::to_string(s.line));
             // The log writes texts in quotes and everything else bare.
-            const auto value = replay::ParseLogValue(s.value);
-            if (!value || (value->value.kind != replay::LogNode::Kind::Text && value->value.kind != replay::LogNode::Kind::Word)) {
+            const auto value = dispatch::ParseLogValue(s.value);
+            if (!value || (value->value.kind != dispatch::LogNode::Kind::Text && value->value.kind != dispatch::LogNode::Kind::Word)) {
                 found.Problems.push_back(source + u": значение " + s.id + u" не прочитано.");
                 continue;
             }
@@ -91,8 +91,8 @@ TDeviceSettings FindDeviceSettings(const std::vector<TSettingOption>& options, c
     }
     std::sort(logs.rbegin(), logs.rend());
     for (const fs::path& log : logs) {
-        const replay::DebugLogRead read = replay::ReadDebugLog(log);
-        if (const replay::LogEvent* header = NewestDeviceHeader(read, deviceId))
+        const dispatch::DebugLogRead read = dispatch::ReadDebugLog(log);
+        if (const dispatch::LogEvent* header = NewestDeviceHeader(read, deviceId))
             return MergeDeviceSettings(options, header, log.u16string());
     }
     return MergeDeviceSettings(options, nullptr, u"");

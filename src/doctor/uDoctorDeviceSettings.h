@@ -30,10 +30,10 @@ struct TDeviceSettings {
 };
 
 // The newest header of the device in one read log, or null.
-const replay::LogEvent* NewestDeviceHeader(const replay::DebugLogRead& log, const std::u16string& deviceId);
+const dispatch::LogEvent* NewestDeviceHeader(const dispatch::DebugLogRead& log, const std::u16string& deviceId);
 
 // The options (the last of an ID wins) over the header's values; either may be missing.
-TDeviceSettings MergeDeviceSettings(const std::vector<TSettingOption>& options, const replay::LogEvent* header,
+TDeviceSettings MergeDeviceSettings(const std::vector<TSettingOption>& options, const dispatch::LogEvent* header,
                                     const std::u16string& logFile);
 
 // The same, the header looked for in logFolder's Debug_*.log files, the newest day first.

@@ -83,9 +83,11 @@ const char16_t* BitnessPrograms(TBitness bitness) {
     return bitness == TBitness::b64 ? u"64-разрядных" : u"32-разрядных";
 }
 
-std::vector<TBitness> ProgramBitnesses(TDoctorSystem& system) {
-    if (system.HasTwoViews()) return {TBitness::b64, TBitness::b32};
-    return {TBitness::b32};
+std::vector<TBitness> ProgramBitnesses(TDoctorSystem& system, std::optional<TBitness> only) {
+    std::vector<TBitness> all{TBitness::b32};
+    if (system.HasTwoViews()) all = {TBitness::b64, TBitness::b32};
+    if (only) std::erase_if(all, [&](TBitness b) { return b != *only; });
+    return all;
 }
 
 std::u16string ServerFileName(const TClassKeys& keys) {
@@ -94,9 +96,9 @@ std::u16string ServerFileName(const TClassKeys& keys) {
     return file;
 }
 
-TDoctorFindings CheckRegistration(TDoctorSystem& system) {
+TDoctorFindings CheckRegistration(TDoctorSystem& system, std::optional<TBitness> only) {
     TDoctorFindings findings;
-    const std::vector<TBitness> views = ProgramBitnesses(system);
+    const std::vector<TBitness> views = ProgramBitnesses(system, only);
     std::vector<std::optional<TDoctorFinding>> driver, universal;
     for (TBitness v : views) {
         driver.push_back(lookAt(system, v, kDriver));

@@ -8,6 +8,7 @@
 #include "automation/Text.h"
 #include "module/uComBridge.h"
 #include "module/uComInternal.h"
+#include "module/uComObject.h"
 
 namespace fr::com {
 
@@ -107,31 +108,9 @@ void writeBack(VARIANT& hostArg, const Variant& value) {
     // it is left as it came, so nothing of the caller's is freed twice or leaked.
 }
 
-class TComDispatch final : public IDispatch {
+class TComDispatch final : public TComObject<TComDispatch, IDispatch, IID_IDispatch> {
 public:
-    explicit TComDispatch(std::shared_ptr<DispatchTarget> target) : FTarget(std::move(target)) { objectCreated(); }
-    ~TComDispatch() { objectDestroyed(); }
-    TComDispatch(const TComDispatch&) = delete;
-    TComDispatch& operator=(const TComDispatch&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --FRefs;
-        if (left == 0) {
-            std::unique_ptr<TComDispatch> last(this);  // the last reference frees the object
-        }
-        return left;
-    }
+    explicit TComDispatch(std::shared_ptr<DispatchTarget> target) : FTarget(std::move(target)) {}
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count) return E_POINTER;
@@ -240,7 +219,6 @@ private:
         std::vector<Variant>* FAll = nullptr;
     };
 
-    std::atomic<ULONG> FRefs{1};
     std::shared_ptr<DispatchTarget> FTarget;
     std::vector<Variant> FArgs;
     std::atomic<bool> FArgsTaken{false};

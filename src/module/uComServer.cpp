@@ -1,42 +1,21 @@
 // In-process server plumbing: the class factory, DllCanUnloadNow's counts and self-registration.
 #include <olectl.h>
 
-#include <atomic>
 #include <new>
 #include <string>
 
 #include "module/uComBridge.h"
 #include "module/uComInternal.h"
+#include "module/uComObject.h"
+#include "platform/win32/RegKey.h"
 
 namespace fr::com {
 
 namespace {
 
-class TComClassFactory final : public IClassFactory {
+class TComClassFactory final : public TComObject<TComClassFactory, IClassFactory, IID_IClassFactory> {
 public:
-    explicit TComClassFactory(TargetFactory factory) : FFactory(std::move(factory)) { objectCreated(); }
-    ~TComClassFactory() { objectDestroyed(); }
-    TComClassFactory(const TComClassFactory&) = delete;
-    TComClassFactory& operator=(const TComClassFactory&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --FRefs;
-        if (left == 0) {
-            std::unique_ptr<TComClassFactory> last(this);  // the last reference frees the object
-        }
-        return left;
-    }
+    explicit TComClassFactory(TargetFactory factory) : FFactory(std::move(factory)) {}
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -58,29 +37,13 @@ public:
     }
 
 private:
-    std::atomic<ULONG> FRefs{1};
     TargetFactory FFactory;
 };
 
 // ---- registry ----
 
-class RegKey {
-public:
-    RegKey() = default;
-    ~RegKey() {
-        if (FKey) RegCloseKey(FKey);
-    }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    HKEY* put() { return &FKey; }
-    HKEY get() const { return FKey; }
-
-private:
-    HKEY FKey = nullptr;
-};
-
 bool setValue(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
-    RegKey key;
+    platform::RegKey key;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
         ERROR_SUCCESS)
         return false;

@@ -13,25 +13,9 @@
 #include "automation/Text.h"
 #include "device/FakeEquipmentManager.h"
 #include "support/FakeUniversalDriver.h"
+#include "support/TempFolder.h"
 
 namespace fr::test {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-struct TempFolder {
-    std::filesystem::path path = [] {
-        static std::atomic<int> counter{0};
-        static const unsigned run = std::random_device{}();
-        auto p = std::filesystem::temp_directory_path() /
-                 ("fr_adapter_test_" + std::to_string(run) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    ~TempFolder() {
-        std::error_code e;
-        std::filesystem::remove_all(path, e);
-    }
-    std::u16string text() const { return path.u16string() + u"/"; }
-};
 
 template <class Driver = TDriverFR>
 struct DriverHost {

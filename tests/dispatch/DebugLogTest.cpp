@@ -9,6 +9,7 @@
 #include "automation/Text.h"
 #include "dispatch/uDebugLog.h"
 #include "platform/Platform.h"
+#include "support/TempFolder.h"
 
 using namespace fr;
 namespace fs = std::filesystem;
@@ -29,13 +30,7 @@ std::string readLogs(const fs::path& folder) {
     return all;
 }
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("frlog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { std::error_code e; fs::remove_all(path, e); }
-    std::u16string folder() const { return platform::includeTrailingPathDelimiter(path.u16string()); }
-};
+using fr::test::TempFolder;
 }  // namespace
 
 TEST(DebugLog, FileNameAndLineFormat) {
@@ -47,9 +42,9 @@ TEST(DebugLog, FileNameAndLineFormat) {
 }
 
 TEST(DebugLog, LinesGoToTheGivenFolderWithCrLf) {
-    TempDir dir;
-    ASSERT_TRUE(WriteDebugLogLine(dir.folder(), u"{A}", u"cap", u"текст", false));
-    ASSERT_TRUE(WriteDebugLogLine(dir.folder(), u"{B}", u"raw", u"", true));
+    TempFolder dir;
+    ASSERT_TRUE(WriteDebugLogLine(dir.text(), u"{A}", u"cap", u"текст", false));
+    ASSERT_TRUE(WriteDebugLogLine(dir.text(), u"{B}", u"raw", u"", true));
     std::string content = readLogs(dir.path);
     EXPECT_NE(content.find("Inst.: {A}\tcap: \t"), std::string::npos);
     EXPECT_NE(content.find("Inst.: {B}\traw\r\n"), std::string::npos);
@@ -75,12 +70,12 @@ std::u16string fallbackFolder() { return platform::includeTrailingPathDelimiter(
 }  // namespace
 
 TEST(DebugLog, AMissingOrEmptyFolderFallsBack) {
-    TempDir dir;
+    TempFolder dir;
     struct Case {
         std::u16string logDir;
         const char* what;
     };
-    for (const Case& c : {Case{dir.folder() + u"absent" + platform::pathDelimiter(), "missing folder"},
+    for (const Case& c : {Case{dir.text() + u"absent" + platform::pathDelimiter(), "missing folder"},
                           Case{u"", "empty folder name"}}) {
         gFallback = dir.path / (std::string("common_") + (c.logDir.empty() ? "empty" : "missing"));
         fs::create_directories(gFallback);
@@ -91,9 +86,9 @@ TEST(DebugLog, AMissingOrEmptyFolderFallsBack) {
 }
 
 TEST(DebugLog, AnUnwritableFileDropsTheLineWithoutRaising) {
-    TempDir dir;
+    TempFolder dir;
     // A folder where the log file should be, today's and tomorrow's (the test may cross midnight).
     double now = platform::nowLocal();
-    for (double day : {now, now + 1}) fs::create_directories(fs::path(DebugLogFileName(dir.folder(), day)));
-    EXPECT_FALSE(WriteDebugLogLine(dir.folder(), u"{D}", u"x", u"y", false));
+    for (double day : {now, now + 1}) fs::create_directories(fs::path(DebugLogFileName(dir.text(), day)));
+    EXPECT_FALSE(WriteDebugLogLine(dir.text(), u"{D}", u"x", u"y", false));
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../device/FakeEquipmentManager.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "adapter/uDriver.h"
 #include "automation/Errors.h"
 #include "automation/Text.h"
@@ -20,7 +20,7 @@ namespace fr::doctor {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
+using fr::test::TempFolder;
 using Values = std::vector<std::pair<std::u16string, Variant>>;
 
 // A driver opened on the device inside `devices` (1C's devices folder) and enabled with these

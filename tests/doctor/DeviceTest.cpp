@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "adapter/uMoneyJournal.h"
 #include "automation/DateTime.h"
 #include "automation/FormatSettings.h"
@@ -19,7 +19,7 @@ namespace fr::doctor {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
+using fr::test::TempFolder;
 
 class FakeOpener : public ui::TPortOpener {
 public:

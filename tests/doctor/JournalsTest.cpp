@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "adapter/uMoneyJournal.h"
 #include "automation/Text.h"
 #include "doctor/uDoctorJournals.h"
@@ -12,7 +12,7 @@
 namespace fr::doctor {
 namespace {
 
-using test::TempFolder;
+using fr::test::TempFolder;
 constexpr int64_t kNow = 1800000000;
 
 TMoneyRecord Record(uint64_t id, TMoneyKind kind, TMoneyState state) {

@@ -1,7 +1,7 @@
 // The debug log's place and size.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "automation/Text.h"
 #include "doctor/uDoctorLog.h"
 
@@ -9,7 +9,7 @@ namespace fr::doctor {
 namespace {
 
 TEST(DebugLog, CountsTheDaysFilesAndNamesTheNewest) {
-    test::TempFolder folder;
+    fr::test::TempFolder folder;
     folder.write("Debug_2027.01.14.log", std::string(3000, 'a'));
     folder.write("Debug_2027.01.15.log", std::string(3000, 'b'));
     folder.write("other.log", std::string(50000, 'c'));
@@ -21,7 +21,7 @@ TEST(DebugLog, CountsTheDaysFilesAndNamesTheNewest) {
 }
 
 TEST(DebugLog, ALargeLogIsWorthClearing) {
-    test::TempFolder folder;
+    fr::test::TempFolder folder;
     folder.write("Debug_2027.01.15.log", "x");
     std::filesystem::resize_file(folder.path / "Debug_2027.01.15.log", kLargeLogBytes);
     const TDoctorFindings findings = CheckDebugLog(folder.text());
@@ -31,7 +31,7 @@ TEST(DebugLog, ALargeLogIsWorthClearing) {
 }
 
 TEST(DebugLog, NoLogIsNoFault) {
-    test::TempFolder folder;
+    fr::test::TempFolder folder;
     const TDoctorFindings findings = CheckDebugLog(folder.text());
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].Level, TDoctorLevel::dlOK);

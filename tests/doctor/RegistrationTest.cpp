@@ -139,6 +139,24 @@ TEST(Registration, OneFindingForEachClassInEachView) {
     EXPECT_EQ(CheckRegistration(machine).size(), 2u);
 }
 
+// A computer meant for one bitness: the other's absence is no fault, the asked one's still is.
+TEST(Registration, OneBitnessLeavesTheOtherUnlooked) {
+    FakeDoctorSystem machine;  // the x64 package only
+    machine.Register(TBitness::b64, kDriverProgId, kDriverClsid, k64, PeMachine::X64);
+    machine.Register(TBitness::b64, kUniversalProgId, kVendorClsid, kU64, PeMachine::X64);
+    const struct {
+        std::optional<TBitness> only;
+        int exitCode;
+        size_t findings;
+    } cases[] = {{std::nullopt, 1, 4}, {TBitness::b64, 0, 2}, {TBitness::b32, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.only ? BitnessNumber(*c.only) : 0);
+        const TDoctorFindings findings = CheckRegistration(machine, c.only);
+        EXPECT_EQ(DoctorExitCode(findings), c.exitCode);
+        EXPECT_EQ(findings.size(), c.findings);
+    }
+}
+
 TEST(Registration, TheServerIsReadWithoutItsQuotes) {
     EXPECT_EQ(ServerFileName({u"", u" \"C:\\A B\\x.dll\" ", u""}), u"C:\\A B\\x.dll");
     EXPECT_EQ(ServerFileName({u"", u"C:\\x.dll", u""}), u"C:\\x.dll");

@@ -104,7 +104,7 @@ Err.Clear
 n = 21
 echoed = o.Echo(Array(1, "два", Array(3)), n)
 Check Err.Number = 0 And n = 42, "Echo doubles the reference: " & Hex(Err.Number) & " " & Show(n)
-Check Show(echoed) = "[Integer:1, String:два, [Integer:3]]", "Echo returns the array: " & Show(echoed)
+Check Show(echoed) = "[Integer:1; String:два; [Integer:3]]", "Echo returns the array: " & Show(echoed)
 Err.Clear
 Dim same
 Set same = o.Echo(o)

@@ -45,21 +45,9 @@ Sub Done()
     WScript.Echo passed & " passed, " & failed & " failed"
 End Sub
 
-' Text of a value for failure lines.
+' Text of a value for failure lines (ShowValue: tools/demo/host.vbs, put after this part).
 Function Show(v)
-    Dim i, s
-    If IsArray(v) Then
-        s = "["
-        For i = LBound(v) To UBound(v)
-            If i > LBound(v) Then s = s & ", "
-            s = s & Show(v(i))
-        Next
-        Show = s & "]"
-    ElseIf IsObject(v) Then
-        Show = "<object>"
-    Else
-        Show = TypeName(v) & ":" & CStr(v)
-    End If
+    Show = ShowValue(v, True)
 End Function
 
 ' The call just made raised no script error; the error is cleared for the next call.
@@ -142,22 +130,3 @@ Function ReadUtf8(path)
     End If
     ReadUtf8 = s
 End Function
-
-' The host's equipment manager, as a business application hands it to Init: it answers the
-' folders (both the devices folder) and the language, and remembers what it was asked.
-Class EquipmentManager
-    Public Asked
-    Public DevicesFolder
-    Private Sub Class_Initialize()
-        Asked = ""
-    End Sub
-    Public Function GetAppProperty(ByRef DeviceID, ByRef PropName, ByRef Value)
-        Asked = Asked & PropName & "(" & DeviceID & ");"
-        GetAppProperty = True
-        Select Case PropName
-            Case "DevicesFolder", "ModelsFolder": Value = DevicesFolder
-            Case "Language": Value = "ru"
-            Case Else: GetAppProperty = False
-        End Select
-    End Function
-End Class

@@ -15,6 +15,7 @@
 
 using namespace fr;
 using namespace fr::replay;
+using namespace fr::dispatch;
 namespace fs = std::filesystem;
 
 namespace {

@@ -26,7 +26,7 @@ fs::path freshFolder() {
 }
 
 int Replay(const std::string& file, const std::string& dir, fr::replay::ReplayOptions o) {
-    const fr::replay::DebugLogRead log = fr::replay::ReadDebugLog(fs::path(fr::u16(file)));
+    const fr::dispatch::DebugLogRead log = fr::dispatch::ReadDebugLog(fs::path(fr::u16(file)));
     if (!log.error.empty()) {
         std::fprintf(stderr, "fr-cli replay: %s: %s\n", file.c_str(), fr::u8(log.error).c_str());
         return 2;

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,16 @@ TDoctorFindings checkDevice(const std::string& device, const std::vector<std::st
                        fr::ui::SystemPortOpener());
 }
 
-TDoctorFindings runChecks(bool creationOnly) {
+// `only`: the one bitness meant to be installed; the other is not looked at.
+TDoctorFindings runChecks(bool creationOnly, std::optional<TBitness> only) {
     ComApartment com;
     fr::com::installSystemOleFactory();
     TDoctorFindings findings;
     if (creationOnly) return CheckCreation(kOwn);
     TWin32DoctorSystem system;
-    append(findings, CheckRegistration(system));
-    append(findings, CheckCreation(kOwn));
-    append(findings, CheckOtherBitness(system, kOwn));
+    append(findings, CheckRegistration(system, only));
+    if (!only || *only == kOwn) append(findings, CheckCreation(kOwn));
+    if (!only || *only != kOwn) append(findings, CheckOtherBitness(system, kOwn));
     append(findings, CheckPorts(fr::ui::SystemPortSources(), fr::ui::SystemPortOpener()));
     append(findings, CheckJournals(JournalsFolder(), fr::MoneyClockNow()));
     append(findings, CheckDebugLog(DriverCommonFolder()));
@@ -114,12 +116,16 @@ int main() {
                  "Exit code: 0 all OK, 1 warnings only, 2 an error.",
                  "fr-doctor"};
     bool json = false, creationOnly = false;
+    int bitness = 0;
     std::string device;
     std::vector<std::string> settings;
     app.add_flag("--json", json, "print the findings as JSON, for support");
     app.add_flag(kCreationOnlyOption, creationOnly, "only create the driver in this process (what the other bitness's "
                                                     "fr-doctor is asked)")
         ->group("");
+    app.add_option("--bitness", bitness, "check only the driver for programs of this bitness (64 or 32), on a "
+                                         "computer where only that one is meant to be installed")
+        ->check(CLI::IsMember({32, 64}));
     app.add_option("--device", device, "check only this configured device (its ID as in 1C): connect to its register "
                                        "under the register's lock (busy: try later), read its serial number, shift and "
                                        "clock; nothing is printed");
@@ -130,7 +136,7 @@ int main() {
         ->needs("--device");
     app.set_version_flag("--version", FR_VERSION_TEXT);
     app.footer("Examples:\n  fr-doctor\n  fr-doctor --json > report.json\n"
-               "  fr-doctor --device 1 --setting ModelIndex=8 --setting PortNumber=3");
+               "  fr-doctor --bitness 64\n  fr-doctor --device 1 --setting ModelIndex=8 --setting PortNumber=3");
     try {
         std::vector<std::string> args = commandLine();
         app.parse(args);
@@ -144,7 +150,9 @@ int main() {
     }
     TDoctorFindings findings;
     try {
-        findings = device.empty() ? runChecks(creationOnly) : checkDevice(device, settings);
+        std::optional<TBitness> only;
+        if (bitness) only = bitness == 64 ? TBitness::b64 : TBitness::b32;
+        findings = device.empty() ? runChecks(creationOnly, only) : checkDevice(device, settings);
     } catch (const fr::EError& e) {
         std::fprintf(stderr, "fr-doctor: %s\n", fr::u8(e.message()).c_str());
         return 3;

@@ -1,25 +1,11 @@
 #include <windows.h>
 
 #include "platform/win32/Registry.h"
+#include "platform/win32/RegKey.h"
 
 namespace fr::platform {
 
 namespace {
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (FKey) RegCloseKey(FKey);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* put() { return &FKey; }
-    HKEY get() const { return FKey; }
-
-private:
-    HKEY FKey = nullptr;
-};
-
 const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 std::u16string expanded(const std::u16string& text) {
@@ -45,7 +31,7 @@ bool systemHasTwoRegistryViews() {
 namespace {
 std::optional<std::u16string> readText(HKEY root, RegistryView view, const std::u16string& key, const std::u16string& name) {
     const REGSAM sam = KEY_QUERY_VALUE | (view == RegistryView::Bits64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY);
-    Key k;
+    RegKey k;
     if (RegOpenKeyExW(root, wide(key), 0, sam, k.put()) != ERROR_SUCCESS) return std::nullopt;
     const wchar_t* valueName = name.empty() ? nullptr : wide(name);
     DWORD type = 0, bytes = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/RegKey.h"
 #include "ui/uPortSources.h"
 #include "ui/win32/uSetupApi.h"
 
@@ -14,6 +15,7 @@ namespace fr::ui {
 
 namespace {
 
+using platform::RegKey;
 using win32::PortsSetupApi;
 using win32::TUSBSetupApiUse;
 
@@ -21,21 +23,6 @@ using win32::TUSBSetupApiUse;
 constexpr GUID kPortsClass = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
 // {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}: GUID_DEVINTERFACE_USBPRINT.
 constexpr GUID kUsbPrintInterface = {0x28D78FAD, 0x5A12, 0x11D1, {0xAE, 0x5B, 0x00, 0x00, 0xF8, 0x03, 0xA8, 0xC2}};
-
-class TRegKey {
-public:
-    explicit TRegKey(HKEY key = nullptr) : FKey(key == INVALID_HANDLE_VALUE ? nullptr : key) {}
-    ~TRegKey() {
-        if (FKey) RegCloseKey(FKey);
-    }
-    TRegKey(const TRegKey&) = delete;
-    TRegKey& operator=(const TRegKey&) = delete;
-    HKEY get() const { return FKey; }
-    HKEY* put() { return &FKey; }
-
-private:
-    HKEY FKey;
-};
 
 class TDevInfoSet {
 public:
@@ -90,7 +77,7 @@ public:
     std::vector<std::u16string> DeviceMapValues(TDeviceMap map) override {
         std::vector<std::u16string> values;
         const wchar_t* path = map == TDeviceMap::dmSerial ? L"hardware\\devicemap\\serialcomm" : L"hardware\\devicemap\\parallel ports";
-        TRegKey key;
+        RegKey key;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return values;
         DWORD count = 0, maxName = 0;
         if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, nullptr,
@@ -162,7 +149,7 @@ private:
         d.StatusRead = CM_Get_DevNode_Status(&status, &problem, device.DevInst, 0) == CR_SUCCESS;
         if (!d.StatusRead) return d;
         {
-            TRegKey classKey(api.OpenClassRegKey(&device.ClassGuid, KEY_READ));
+            RegKey classKey(api.OpenClassRegKey(&device.ClassGuid, KEY_READ));
             d.NoDisplayClass = classKey.get() &&
                                RegQueryValueExW(classKey.get(), L"NoDisplayClass", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
         }
@@ -171,7 +158,7 @@ private:
         d.DeviceDesc = narrowProperty(api.GetDeviceRegistryPropertyA, set, device, SPDRP_DEVICEDESC, 256);
         d.ClassName = narrowProperty(api.GetDeviceRegistryPropertyA, set, device, SPDRP_CLASS, 256);
         d.ClassGuid = narrowProperty(api.GetDeviceRegistryPropertyA, set, device, SPDRP_CLASSGUID, 256);
-        TRegKey deviceKey(api.OpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE));
+        RegKey deviceKey(api.OpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE));
         if (deviceKey.get()) d.PortName = stringValue(deviceKey.get(), L"PortName");
         return d;
     }

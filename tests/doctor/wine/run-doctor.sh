@@ -2,7 +2,7 @@
 # run-doctor.sh ROOT WORKDIR x64|x86 ARCHIVE HOLD-PORT.EXE HOLD-LOCK.EXE
 # fr-doctor from the release archive in a fresh Wine prefix, over installations broken as shops
 # break them, each with the line it must give and its exit code. x64: nothing installed; the x64
-# half only; the universal driver for one bitness only; everything right; a record awaiting its
+# half only, without and with --bitness 64; the universal driver for one bitness only; everything right; a record awaiting its
 # retry; a configured device on the emulator (--device), read, then busy while another process
 # holds its register's lock; a driver registered from a folder since removed; a port held by another process, where
 # the prefix has a port to hold. x86: the x64 half only, checked by the x86 doctor (skipped, 77,
@@ -99,6 +99,11 @@ expect "$([ -n "$no32" ] && echo 1 || echo 2)" \
   "ВНИМАНИЕ Нет драйвера для 32-разрядных программ: Eqdr.FrVornlex зарегистрирован только для 64-разрядных." \
   "ОК       Драйвер Eqdr.FrVornlex создан по имени в 64-разрядном процессе" \
   "$(creation32_line "ОШИБКА   Драйвер Eqdr.FrVornlex не создаётся в 32-разрядном процессе")"
+
+step="the x64 half only, where only 64-bit programs are meant to run (--bitness 64)"
+doctor x64 --bitness 64
+expect 0 "ОК       Драйвер для 64-разрядных программ: Eqdr.FrVornlex" "Итог: всё в порядке."
+printf '%s\n' "$out" | grep -q "32-разрядн" && fail "$step: the 32-bit half was looked at: $out"
 
 step="the universal driver (the emulator) for 64-bit programs only"
 register32 Eqdr.FrVornlex "$driver_clsid" "$win\\x86\\fr_vornlex.dll"

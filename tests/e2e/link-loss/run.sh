@@ -33,7 +33,7 @@ step 5-retry-withdrawal
 # the register's state holds the word (the host's receipt has begun) and a moment more, for the host
 # to reach the call that hangs.
 background_step() { # step word
-  cat "$here/../prelude.vbs" "$here/common.vbs" "$here/$1.vbs" | iconv -f UTF-8 -t CP1251 >"$work/$1.vbs"
+  cat "$here/../prelude.vbs" "$root/tools/demo/host.vbs" "$here/common.vbs" "$here/$1.vbs" | iconv -f UTF-8 -t CP1251 >"$work/$1.vbs"
   (cd "$work" && LC_ALL=ru_RU.UTF-8 exec $wine cscript //nologo "$(winpath "$work/$1.vbs")") >"$work/$1.out" 2>&1 &
   host=$!
   i=0

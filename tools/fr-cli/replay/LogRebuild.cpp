@@ -44,12 +44,12 @@ class Rebuilder {
 public:
     Rebuilder(const LogHints& hints, const TFormatSettings& fs) : hints(hints), fs(fs) {}
 
-    std::optional<Variant> node(const LogNode& n, LogPath& path) {
+    std::optional<Variant> node(const dispatch::LogNode& n, LogPath& path) {
         switch (n.kind) {
-            case LogNode::Kind::Text: return text(n.text);
-            case LogNode::Kind::Word: return word(n.text, path);
-            case LogNode::Kind::Array: return array(n, path);
-            case LogNode::Kind::Group: break;
+            case dispatch::LogNode::Kind::Text: return text(n.text);
+            case dispatch::LogNode::Kind::Word: return word(n.text, path);
+            case dispatch::LogNode::Kind::Array: return array(n, path);
+            case dispatch::LogNode::Kind::Group: break;
         }
         return fail(u"a group outside an array");
     }
@@ -134,10 +134,10 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Variant> array(const LogNode& a, LogPath& path) {
+    std::optional<Variant> array(const dispatch::LogNode& a, LogPath& path) {
         // Counts per dimension from the first group at each level; every group must agree.
         std::vector<ArrayBound> bounds(static_cast<size_t>(a.dims));
-        const LogNode* g = &a.items.front();
+        const dispatch::LogNode* g = &a.items.front();
         for (int d = a.dims; d >= 1; --d) {
             bounds[static_cast<size_t>(d - 1)].count = static_cast<uint32_t>(g->items.size());
             if (d > 1) {
@@ -155,7 +155,7 @@ private:
         return Variant(std::move(out));
     }
 
-    bool fill(const LogNode& g, int d, const std::vector<ArrayBound>& bounds, std::vector<int32_t>& index,
+    bool fill(const dispatch::LogNode& g, int d, const std::vector<ArrayBound>& bounds, std::vector<int32_t>& index,
               VariantArray& out, size_t& off, LogPath& path) {
         if (g.items.size() != bounds[static_cast<size_t>(d - 1)].count) {
             fail(PathText(path) + u" строки массива разной длины");
@@ -195,7 +195,7 @@ std::u16string PathText(const LogPath& path) {
 
 LogRebuild RebuildLogValue(std::u16string_view text, const LogHints& hints, const TFormatSettings& fs) {
     LogRebuild r;
-    std::optional<LogValueParse> parsed = ParseLogValue(text);
+    std::optional<dispatch::LogValueParse> parsed = dispatch::ParseLogValue(text);
     if (!parsed) {
         r.failure = u"значение не читается";
         return r;

@@ -50,7 +50,7 @@ std::string u8s(std::u16string_view s) { return utf16ToUtf8(s); }
 
 class Replay {
 public:
-    Replay(const DebugLogRead& log, const ReplayOptions& o, std::ostream& out)
+    Replay(const dispatch::DebugLogRead& log, const ReplayOptions& o, std::ostream& out)
         : log(log), o(o), out(out), store(o.folder) {}
 
     ReplaySummary run() {
@@ -64,8 +64,8 @@ public:
                 return std::make_shared<CountingObject>(emu, current->calls);
             });
             for (const std::u16string& n : log.notes) out << "  " << u8s(n) << "\n";
-            for (const LogEvent& e : log.events) {
-                if (e.kind == LogEvent::Kind::Header) header(e);
+            for (const dispatch::LogEvent& e : log.events) {
+                if (e.kind == dispatch::LogEvent::Kind::Header) header(e);
                 else call(e);
                 if (stop) break;
             }
@@ -120,12 +120,12 @@ private:
     }
 
     // Enable after the settings the header lists: the register is the emulator, the log stays off.
-    void header(const LogEvent& e) {
+    void header(const dispatch::LogEvent& e) {
         Instance& i = instance(e.instance);
         const TFormatSettings& fs = processFormatSettings();
         std::vector<std::pair<std::u16string, Variant>> values;
         std::vector<std::u16string> notes;
-        for (const LogSetting& st : e.settings) {
+        for (const dispatch::LogSetting& st : e.settings) {
             TSettingStruct* known = i.driver->FindSetting(st.id);
             if (!known) {
                 notes.push_back(u"строка " + num(st.line) + u": настройки " + st.id + u" у драйвера нет");
@@ -150,7 +150,7 @@ private:
         // Whatever the log says or leaves out, the register is the emulator.
         if (std::none_of(values.begin(), values.end(), [](const auto& v) { return sameTextAscii(v.first, u"ModelIndex"); }))
             values.emplace_back(u"ModelIndex", Variant(kEmulatorModelIndex));
-        if (e.kind == LogEvent::Kind::Header && !e.complete)
+        if (e.kind == dispatch::LogEvent::Kind::Header && !e.complete)
             notes.push_back(u"заголовок не дописан: применены прочитанные настройки");
         VariantArray table = VariantArray::matrix(2, static_cast<uint32_t>(values.size()));
         for (size_t k = 0; k < values.size(); ++k) {
@@ -160,7 +160,7 @@ private:
         const ReplayAnswer set = invoke(i, u"SetSettings", Variant(VariantArray::vector({Variant(std::move(table))})));
         const ReplayAnswer enable = invoke(i, u"Enable", Variant());
         out << time(e.time) << " #" << i.number << " Enable (";
-        if (e.line && e.kind == LogEvent::Kind::Header)
+        if (e.line && e.kind == dispatch::LogEvent::Kind::Header)
             out << "заголовок, строка " << e.line << ", настроек: " << e.settings.size();
         else
             out << "заголовка в журнале нет, настройки драйвера по умолчанию";
@@ -169,7 +169,7 @@ private:
         for (const std::u16string& n : notes) out << "    " << u8s(n) << "\n";
     }
 
-    void call(const LogEvent& e) {
+    void call(const dispatch::LogEvent& e) {
         if (!e.isPublic) {
             auto known = instances.find(e.instance);
             out << time(e.time) << " #" << (known == instances.end() ? std::string("?") : std::to_string(known->second.number))
@@ -188,8 +188,8 @@ private:
         if (fresh) {
             // The log began after this object's Enable (the day's file starts at midnight): the
             // driver's own settings, on the emulator.
-            LogEvent none;
-            none.kind = LogEvent::Kind::Call;
+            dispatch::LogEvent none;
+            none.kind = dispatch::LogEvent::Kind::Call;
             none.instance = e.instance;
             none.time = e.time;
             none.line = e.line;
@@ -240,7 +240,7 @@ private:
     // A register error in the log: the emulator's next such call answers the same, through a faults
     // file laid for this call alone (the emulator counts from the moment it reads the file), and the
     // rule for the whole day is kept with the call's number since the emulator object was made.
-    std::optional<std::u16string> prepareFault(const LogEvent& e, Instance& i, const Variant& in) {
+    std::optional<std::u16string> prepareFault(const dispatch::LogEvent& e, Instance& i, const Variant& in) {
         int32_t code = 0;
         std::u16string text;
         if (!LoggedError(e, code, text) || code <= 0 || code > kLastVendorCode) return std::nullopt;
@@ -291,7 +291,7 @@ private:
     static std::u16string num(int64_t n) { return utf8ToUtf16(std::to_string(n)); }
     static std::string time(const std::u16string& t) { return u8s(t.size() >= 23 ? t.substr(11) : t); }
 
-    const DebugLogRead& log;
+    const dispatch::DebugLogRead& log;
     const ReplayOptions& o;
     std::ostream& out;
     emu::TEmuStore store;
@@ -315,7 +315,7 @@ bool WithinTimes(const std::u16string& time, const std::u16string& from, const s
     return true;
 }
 
-ReplaySummary RunReplay(const DebugLogRead& log, const ReplayOptions& options, std::ostream& out) {
+ReplaySummary RunReplay(const dispatch::DebugLogRead& log, const ReplayOptions& options, std::ostream& out) {
     // The driver's process formats are what the log's numbers and dates were written in.
     SetDriverProcessFormats();
     return Replay(log, options, out).run();

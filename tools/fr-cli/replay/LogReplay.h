@@ -24,7 +24,7 @@ struct ReplaySummary {
 };
 
 // Writes one line a call, then the tape the replay printed and the summary, to `out` (UTF-8).
-ReplaySummary RunReplay(const DebugLogRead& log, const ReplayOptions& options, std::ostream& out);
+ReplaySummary RunReplay(const dispatch::DebugLogRead& log, const ReplayOptions& options, std::ostream& out);
 
 // Whether `time` ("yyyy.mm.dd hh:nn:ss.zzz") lies within [from, to] as ReplayOptions gives them.
 bool WithinTimes(const std::u16string& time, const std::u16string& from, const std::u16string& to);

@@ -4,13 +4,13 @@
 
 namespace fr::replay {
 
-std::u16string LoggedAnswerText(const LogEvent& e) {
+std::u16string LoggedAnswerText(const dispatch::LogEvent& e) {
     if (e.ended) return e.result + u" " + e.output;
     if (!e.exception.empty()) return u"EXCEPTION " + e.exception;
     return u"(конец не записан)";
 }
 
-bool LoggedError(const LogEvent& e, int32_t& code, std::u16string& text) {
+bool LoggedError(const dispatch::LogEvent& e, int32_t& code, std::u16string& text) {
     if (!e.ended || e.result != u"False") return false;
     LogRebuild r = RebuildLogValue(e.output, {}, processFormatSettings());
     if (!r.value || !r.value->isArray() || r.value->array().size() < 1) return false;
@@ -21,7 +21,7 @@ bool LoggedError(const LogEvent& e, int32_t& code, std::u16string& text) {
     return true;
 }
 
-bool SameAnswer(const LogEvent& e, const ReplayAnswer& a) {
+bool SameAnswer(const dispatch::LogEvent& e, const ReplayAnswer& a) {
     if (!e.ended) return a.raised;
     if (a.raised) return false;
     if ((e.result == u"True") != a.value) return false;

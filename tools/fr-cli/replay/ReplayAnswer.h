@@ -18,12 +18,12 @@ struct ReplayAnswer {
 };
 
 // The logged answer as the line shows it.
-std::u16string LoggedAnswerText(const LogEvent& call);
+std::u16string LoggedAnswerText(const dispatch::LogEvent& call);
 
 // The code and text of a logged failure whose OutData is [code, text].
-bool LoggedError(const LogEvent& call, int32_t& code, std::u16string& text);
+bool LoggedError(const dispatch::LogEvent& call, int32_t& code, std::u16string& text);
 
 // Only for a call whose answer the log holds (its end line or an EXCEPTION line).
-bool SameAnswer(const LogEvent& call, const ReplayAnswer& replayed);
+bool SameAnswer(const dispatch::LogEvent& call, const ReplayAnswer& replayed);
 
 }  // namespace fr::replay

@@ -6,26 +6,30 @@
 #include <random>
 #include <string>
 
-namespace fr::doctor::test {
+namespace fr::test {
 
 struct TempFolder {
     std::filesystem::path path = [] {
         static std::atomic<int> counter{0};
         static const unsigned run = std::random_device{}();
         auto p = std::filesystem::temp_directory_path() /
-                 ("fr_doctor_test_" + std::to_string(run) + "_" + std::to_string(counter++));
+                 ("fr_test_" + std::to_string(run) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(p);
         return p;
     }();
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code e;
         std::filesystem::remove_all(path, e);
     }
-    std::u16string text() const { return path.u16string(); }
+    // As the driver takes a folder: with a delimiter at its end.
+    std::u16string text() const { return path.u16string() + u"/"; }
     void write(const std::filesystem::path& relative, const std::string& bytes) const {
         std::filesystem::create_directories((path / relative).parent_path());
         std::ofstream(path / relative, std::ios::binary) << bytes;
     }
 };
 
-}  // namespace fr::doctor::test
+}  // namespace fr::test
