@@ -12,6 +12,7 @@
 
 #include "ScriptedRegister.h"
 #include "adapter/uMoneyJournal.h"
+#include "walk/StrikePlan.h"
 #include "walk/WalkRoot.h"
 #include "walk/WalkTill.h"
 
@@ -108,8 +109,8 @@ void BM_Journal_Receipt_Time(benchmark::State& state) {
         journal.Save();
         added.State = TMoneyState::msSettled;
         added.Outcome = TMoneyOutcome::moDone;
-        added.Answer.Shift = 7;
-        added.Answer.Receipt = static_cast<int32_t>(id);
+        added.Answer.DayNum = 7;
+        added.Answer.RecNum = static_cast<int32_t>(id);
         journal.Save();
     };
     for (size_t i = 0; i < TMoneyJournal::kKeptSettled + 2; ++i) receipt();
