@@ -41,6 +41,7 @@ inline ssize_t write(int fd, const void* buf, size_t n, const char* path) {
     return detail::failed(TFileCall::Write, path) ? -1 : ::write(fd, buf, n);
 }
 inline int fsync(int fd, const char* path) { return detail::failed(TFileCall::Flush, path) ? -1 : ::fsync(fd); }
+inline int fdatasync(int fd, const char* path) { return detail::failed(TFileCall::Flush, path) ? -1 : ::fdatasync(fd); }
 inline int rename(const char* from, const char* to) {
     return detail::failed(TFileCall::Rename, from) ? -1 : ::rename(from, to);
 }

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 
 #include "WalkRoot.h"
 #include "WalkStrike.h"
@@ -22,8 +24,9 @@ using namespace fr::walk;
 extern "C" const char* __asan_default_options() { return "malloc_context_size=5"; }
 
 namespace {
-constexpr TStrikeKind kKinds[] = {TStrikeKind::Death,  TStrikeKind::Eio,  TStrikeKind::Enospc, TStrikeKind::Eacces,
-                                  TStrikeKind::Sharing, TStrikeKind::Lost, TStrikeKind::Down,   TStrikeKind::After};
+constexpr std::initializer_list<TStrikeKind> kKinds = {TStrikeKind::Death,  TStrikeKind::Eio,  TStrikeKind::Enospc, TStrikeKind::Eacces,
+                                  TStrikeKind::Sharing, TStrikeKind::Lost, TStrikeKind::Down,   TStrikeKind::After,
+                                  TStrikeKind::Power};
 // Faults shown per scenario and kind of strike; the rest are counted.
 constexpr size_t kShown = 3;
 
@@ -61,10 +64,11 @@ const std::vector<TWalkScenario>& scenarios() {
 }
 
 class MoneyWalk : public ::testing::TestWithParam<size_t> {};
-}  // namespace
 
-TEST_P(MoneyWalk, EveryStepStruckEveryWay) {
-    const TWalkScenario& s = scenarios()[GetParam()];
+using TJudge = std::function<void(TStrikeKind, const std::vector<TStrikeFaults>&, const std::vector<TStep>&)>;
+
+// Strikes every step of the scenario every way of `kinds` and hands what each kind found to `judge`.
+void walkScenario(const TWalkScenario& s, std::initializer_list<TStrikeKind> kinds, const TJudge& judge) {
     const auto walkStarted = std::chrono::steady_clock::now();
     const TWalkRoot root;
     const TWalkFolders& work = root.Work;
@@ -88,25 +92,56 @@ TEST_P(MoneyWalk, EveryStepStruckEveryWay) {
     const size_t answeredFrom = AnsweredFrom(steps);
 
     size_t strikes = 0;
-    for (const TStrikeKind kind : kKinds) {
+    for (const TStrikeKind kind : kinds) {
         const auto started = std::chrono::steady_clock::now();
         std::vector<size_t> struck;
         for (size_t k = 1; k <= steps.size(); ++k)
             if (Strikes(steps[k - 1], kind)) struck.push_back(k);
         const std::vector<TStrikeFaults> found = StrikeAll(s, start, root, struck, kind, answeredFrom);
-        for (size_t i = 0; i < found.size() && i < kShown; ++i) {
-            std::string all;
-            for (const std::string& f : found[i].Faults) all += "\n    " + f;
-            const size_t k = found[i].Step;
-            ADD_FAILURE() << "scenario \"" << s.Name << "\", step " << k << " of " << steps.size() << " ("
-                          << (k ? steps[k - 1].What : "?") << "), strike " << StrikeKindName(kind) << ":" << all;
-        }
+        judge(kind, found, steps);
         strikes += struck.size();
         std::printf("  %s / %s: %zu steps struck in %.1f s%s\n", s.Name.c_str(), StrikeKindName(kind), struck.size(),
-                    secondsSince(started), found.empty() ? "" : (", " + std::to_string(found.size()) + " failed").c_str());
+                    secondsSince(started), found.empty() ? "" : (", " + std::to_string(found.size()) + " found").c_str());
         std::fflush(stdout);
     }
     TWalkTotals::Get().Add(strikes, secondsSince(walkStarted));
+}
+
+std::string strikeText(const TWalkScenario& s, TStrikeKind kind, const TStrikeFaults& f, const std::vector<TStep>& steps) {
+    std::string all;
+    for (const std::string& line : f.Faults) all += "\n    " + line;
+    return "scenario \"" + s.Name + "\", step " + std::to_string(f.Step) + " of " + std::to_string(steps.size()) + " (" +
+           (f.Step ? steps[f.Step - 1].What : "?") + "), strike " + StrikeKindName(kind) + ":" + all;
+}
+}  // namespace
+
+TEST_P(MoneyWalk, EveryStepStruckEveryWay) {
+    const TWalkScenario& s = scenarios()[GetParam()];
+    walkScenario(s, kKinds, [&](TStrikeKind kind, const std::vector<TStrikeFaults>& found, const std::vector<TStep>& steps) {
+        for (size_t i = 0; i < found.size() && i < kShown; ++i) ADD_FAILURE() << strikeText(s, kind, found[i], steps);
+    });
+}
+
+// Today's journal where folders are never flushed (Windows offers no folder flush through the
+// calls the driver makes; under Wine the rename is made by its server and nothing flushes it): a
+// power cut after a save's rename, before the folder reaches the disk, brings back the journal as
+// it was before the operation, and the retry prints again. A known fault, kept in sight until the
+// append-only log replaces the rewritten file: a strike finds that or nothing.
+TEST_P(MoneyWalk, PowerCutWithFoldersNeverFlushedOnlyPrintsTwice) {
+    const TWalkScenario& s = scenarios()[GetParam()];
+    size_t twice = 0;
+    walkScenario(s, {TStrikeKind::PowerUnflushedFolders},
+                 [&](TStrikeKind kind, const std::vector<TStrikeFaults>& found, const std::vector<TStep>& steps) {
+                     for (const TStrikeFaults& f : found) {
+                         bool known = !f.Faults.empty();
+                         for (const std::string& line : f.Faults)
+                             known = known && (line.find(" is on the tape 2 times after its retry, not 1") != std::string::npos ||
+                                               line.rfind("(the struck till died; ", 0) == 0);
+                         if (known) ++twice;
+                         else ADD_FAILURE() << "not the known fault: " << strikeText(s, kind, f, steps);
+                     }
+                 });
+    std::printf("  %s: printed twice after %zu power cuts\n", s.Name.c_str(), twice);
 }
 
 // Named after the scenario: --gtest_filter='*Damaged*' walks one.

@@ -22,9 +22,13 @@ const char* StrikeKindName(TStrikeKind kind) {
         case TStrikeKind::Lost: return "lost";
         case TStrikeKind::Down: return "down";
         case TStrikeKind::After: return "after";
+        case TStrikeKind::Power: return "power cut";
+        case TStrikeKind::PowerUnflushedFolders: return "power cut, folders never flushed";
     }
     return "?";
 }
+
+bool IsPowerCut(TStrikeKind kind) { return kind == TStrikeKind::Power || kind == TStrikeKind::PowerUnflushedFolders; }
 
 bool StrikesFileCalls(TStrikeKind kind) { return kind != TStrikeKind::Lost && kind != TStrikeKind::Down && kind != TStrikeKind::After; }
 bool StrikesRegisterCalls(TStrikeKind kind) { return kind == TStrikeKind::Death || !StrikesFileCalls(kind); }
@@ -34,6 +38,8 @@ bool TStep::ErrorState() const {
 }
 
 bool Strikes(const TStep& step, TStrikeKind kind) {
+    // A cut anywhere else leaves the disk as a cut at the next flush or rename does.
+    if (IsPowerCut(kind)) return step.File && (step.What.rfind("flush ", 0) == 0 || step.What.rfind("rename ", 0) == 0);
     if (step.File) return StrikesFileCalls(kind);
     if (step.ErrorState()) return kind == TStrikeKind::Lost || kind == TStrikeKind::Down;
     return StrikesRegisterCalls(kind);
@@ -50,12 +56,15 @@ void TStrikePlan::Count() {
     FStruck = 0;
     FSteps.clear();
     FViolations.clear();
+    FFlushedBytes = 0;
+    FFlushedSize.clear();
 }
 
 void TStrikePlan::Strike(size_t step, TStrikeKind kind) {
     Count();
     FStruck = step;
     FKind = kind;
+    if (IsPowerCut(kind)) FPower.Start(FRoot, kind == TStrikeKind::Power);
 }
 
 bool TStrikePlan::Next(bool file, std::string what) {
@@ -101,8 +110,20 @@ int TStrikePlan::OnFileCall(TFileCall call, const std::string& path) {
     if (FCounting && call == TFileCall::Rename && name.rfind("money-journal.json", 0) == 0 &&
         name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
         CheckLockHeld(path);
-    if (!struck) return 0;
+    struct stat st {};
+    if (FCounting && call == TFileCall::Flush && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        uint64_t& was = FFlushedSize[{st.st_dev, st.st_ino}];
+        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        FFlushedBytes += size >= was ? size - was : size;
+        was = size;
+    }
+    if (!struck) {
+        if (FCounting && FStruck && IsPowerCut(FKind) && call == TFileCall::Flush) FPower.Flushing(path);
+        return 0;
+    }
     switch (FKind) {
+        case TStrikeKind::Power:
+        case TStrikeKind::PowerUnflushedFolders: FPower.Cut(); _exit(kStruckDead);
         case TStrikeKind::Death: _exit(kStruckDead);
         case TStrikeKind::Eio: return EIO;
         case TStrikeKind::Enospc: return ENOSPC;

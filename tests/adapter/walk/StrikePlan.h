@@ -3,10 +3,15 @@
 // call of the journal's file layer (under the journals' folder) and every call to the universal
 // driver, numbered from 1 in the order they are made. One plan per process; the walk sets it in
 // the child it forks for each strike.
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "PowerCut.h"
 #include "platform/posix/FileCalls.h"
 
 namespace fr::walk {
@@ -21,7 +26,11 @@ enum class TStrikeKind {
     Lost,     // the register acts, its answer is lost
     Down,     // the register acts, then the link is down for the rest of the process
     After,    // the register acts, then answers a fault that is not a link error (3001)
+    Power,    // the power goes at a flush or a rename: what was not flushed is lost (PowerCut.h),
+              // then the process is gone as at Death
+    PowerUnflushedFolders,  // the same on a platform whose folders are never flushed (Wine)
 };
+bool IsPowerCut(TStrikeKind kind);
 const char* StrikeKindName(TStrikeKind kind);
 bool StrikesFileCalls(TStrikeKind kind);
 bool StrikesRegisterCalls(TStrikeKind kind);
@@ -54,6 +63,9 @@ public:
     // What was seen wrong at a step whatever the strike, one line each: a journal replaced while
     // this process did not hold the register's lock.
     const std::vector<std::string>& Violations() const { return FViolations; }
+    // Bytes the flushes counted put on the disk: what each file grew by since its last flush (a
+    // file made anew, its whole length).
+    uint64_t FlushedBytes() const { return FFlushedBytes; }
 
     // What the seams ask. A file call: the errno to fail with, or 0 (it may not return: death).
     int OnFileCall(platform::calls::TFileCall call, const std::string& path);
@@ -71,6 +83,9 @@ private:
     std::string FLast;  // the step made last
     std::vector<TStep> FSteps;
     std::vector<std::string> FViolations;
+    TPowerCut FPower;
+    uint64_t FFlushedBytes = 0;
+    std::map<std::pair<dev_t, ino_t>, uint64_t> FFlushedSize;
 };
 
 }  // namespace fr::walk

@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include "journal/JournalFiles.h"
+
+namespace fr::journal {
+
+namespace fs = std::filesystem;
+
+namespace {
+[[noreturn]] void raise(const char* what, const fs::path& path) {
+    const DWORD code = GetLastError();
+    char text[512] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text, nullptr);
+    throw EJournalError(std::string(what) + " \"" + PathText(path) + "\": " + std::to_string(code) + " " + text);
+}
+
+class THandle {
+public:
+    explicit THandle(HANDLE h) : FH(h) {}
+    ~THandle() {
+        if (FH != INVALID_HANDLE_VALUE) CloseHandle(FH);
+    }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    HANDLE get() const { return FH; }
+
+private:
+    HANDLE FH;
+};
+
+class TWin32File final : public TJournalFile {
+public:
+    TWin32File(HANDLE h, fs::path path) : FH(h), FPath(std::move(path)) {}
+
+    std::string ReadAll() override {
+        std::string bytes;
+        LARGE_INTEGER zero{};
+        if (!SetFilePointerEx(FH.get(), zero, nullptr, FILE_BEGIN)) raise("cannot read", FPath);
+        char buf[65536];
+        for (;;) {
+            DWORD n = 0;
+            if (!ReadFile(FH.get(), buf, sizeof buf, &n, nullptr)) raise("cannot read", FPath);
+            if (n == 0) return bytes;
+            bytes.append(buf, n);
+        }
+    }
+    void Append(std::string_view bytes) override {
+        LARGE_INTEGER zero{};
+        if (!SetFilePointerEx(FH.get(), zero, nullptr, FILE_END)) raise("cannot write", FPath);
+        while (!bytes.empty()) {
+            DWORD n = 0;
+            if (!WriteFile(FH.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr)) raise("cannot write", FPath);
+            bytes.remove_prefix(n);
+        }
+    }
+    void Truncate(uint64_t size) override {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(size);
+        if (!SetFilePointerEx(FH.get(), at, nullptr, FILE_BEGIN) || !SetEndOfFile(FH.get())) raise("cannot cut", FPath);
+    }
+    void Flush() override {
+        if (!FlushFileBuffers(FH.get())) raise("cannot flush", FPath);
+    }
+
+private:
+    THandle FH;
+    fs::path FPath;
+};
+
+HANDLE openHandle(const fs::path& path, DWORD disposition, TAccess access) {
+    // The writer shares reading and deleting, a reader everything: a reader (fr-doctor, an
+    // antivirus) never blocks the driver.
+    const bool read = access == TAccess::Read;
+    return CreateFileW(path.c_str(), read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_DELETE | (read ? FILE_SHARE_WRITE : 0), nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+class TWin32Files final : public TJournalFiles {
+public:
+    std::unique_ptr<TJournalFile> OpenExisting(const fs::path& path, TAccess access) override {
+        const HANDLE h = openHandle(path, OPEN_EXISTING, access);
+        if (h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
+            return nullptr;
+        if (h == INVALID_HANDLE_VALUE) raise("cannot open", path);
+        return std::make_unique<TWin32File>(h, path);
+    }
+    std::unique_ptr<TJournalFile> Create(const fs::path& path) override {
+        HANDLE h = openHandle(path, CREATE_NEW, TAccess::Append);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(path.c_str()))
+            h = openHandle(path, CREATE_NEW, TAccess::Append);
+        if (h == INVALID_HANDLE_VALUE) raise("cannot create", path);
+        return std::make_unique<TWin32File>(h, path);
+    }
+    void Replace(const fs::path& from, const fs::path& to) override {
+        // Write-through: the call returns once the move is on the disk, as far as the file system
+        // honours the flag (there is no folder flush to ask for).
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            raise("cannot rename", from);
+    }
+};
+}  // namespace
+
+TJournalFiles& SystemJournalFiles() {
+    static TWin32Files files;
+    return files;
+}
+
+}  // namespace fr::journal
