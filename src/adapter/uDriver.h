@@ -210,8 +210,6 @@ private:
     int32_t OpenJournal(TMoneyJournal& Journal);
     // Settles every record not settled yet; 3011 with its text when the register cannot be asked.
     int32_t SettleJournal(TMoneyJournal& Journal);
-    // Runs a shift-changing report after settling the journal, while the counters can still tell.
-    int32_t AfterSettling(const std::function<int32_t()>& Report);
     // A Z report or a new shift (the command Name) after settling, a stray receipt cleared first,
     // then its numbers. A lost answer is 3011, not a failure: the register may have made it. Once
     // made, a number that cannot be read keeps its preset.
@@ -298,8 +296,9 @@ private:
     int32_t InNonFiscalDocumentLocked(const std::function<int32_t(bool& open)>& body);
     // Runs a document that moves no money (a slip, a report) under the register's lock, so that
     // no other host ends it while it is open and it may end what another left open: rcOK, the
-    // serial number's error, or 1009.
-    int32_t UnderRegisterLock(const std::function<int32_t()>& Document);
+    // serial number's error, or 1009. With Settle, the journal is settled first (a report that
+    // changes the shift, while the counters can still tell): 3011 when it cannot be.
+    int32_t UnderRegisterLock(const std::function<int32_t()>& Document, bool Settle = false);
     // Takes the register's lock beside its journal, waiting kJournalLockWaitMs: rcOK, or 1009 with
     // its text.
     int32_t LockRegister(TMoneyJournal& Journal);

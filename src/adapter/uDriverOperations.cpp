@@ -31,7 +31,9 @@ const char16_t* const kShiftDocumentUnknown =
 }  // namespace
 
 int32_t TDriverFR::ShiftDocument(const std::u16string& Name, const std::u16string& Then, TFiscalResult& Result) {
-    int32_t code = AfterSettling([&] {
+    // Settled first: once the shift changes, the counters can no longer tell whether a lost
+    // receipt was made.
+    int32_t code = UnderRegisterLock([&] {
         // The command was sent: a lost answer (it raised, or a link error) may hide a report made
         // or a shift opened. Not a failure, then, but not known: its retry is safe.
         int32_t sent = rcReceiptResultUnknown;
@@ -45,7 +47,7 @@ int32_t TDriverFR::ShiftDocument(const std::u16string& Name, const std::u16strin
             return rcReceiptResultUnknown;
         }
         return sent;
-    });
+    }, true);
     if (code != rcOK) return code;
     try {
         code = GetFiscalParams(Result);

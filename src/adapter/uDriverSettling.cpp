@@ -112,11 +112,11 @@ int32_t TDriverFR::LockRegister(TMoneyJournal& Journal) {
     return rcDeviceBusy;
 }
 
-int32_t TDriverFR::UnderRegisterLock(const std::function<int32_t()>& Document) {
+int32_t TDriverFR::UnderRegisterLock(const std::function<int32_t()>& Document, bool Settle) {
     int32_t code = RequireSerial();
     if (code != rcOK) return code;
     TMoneyJournal journal(JournalFolder());
-    code = LockRegister(journal);
+    code = Settle ? SettleJournal(journal) : LockRegister(journal);
     return code != rcOK ? code : Document();
 }
 
@@ -493,15 +493,6 @@ int32_t TDriverFR::SettleJournal(TMoneyJournal& Journal) {
         }
     }
     return rcOK;
-}
-
-int32_t TDriverFR::AfterSettling(const std::function<int32_t()>& Report) {
-    // Once the shift changes, the counters can no longer tell whether a lost receipt was made.
-    int32_t code = RequireSerial();
-    if (code != rcOK) return code;
-    TMoneyJournal journal(JournalFolder());
-    code = SettleJournal(journal);
-    return code != rcOK ? code : Report();
 }
 
 bool TDriverFR::NothingMoved(const TMoneyRecord& Record) {

@@ -37,9 +37,6 @@ std::vector<fs::path> copies(const fs::path& folder, const std::string& prefix) 
     return out;
 }
 
-std::string fingerprintOf(const Variant& sale) {
-    return FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
-}
 }  // namespace
 
 // A sale's answer was lost, then the journal was torn: its previous version is read instead, and
@@ -207,14 +204,7 @@ TEST(JournalDamage, AnEarlierJournalIsCarriedOverOnceWhenItsRenameFails) {
     Host h;
     ScriptedRegister reg(*h.fake);
     const Variant sale = saleInData(10);
-    TMoneyRecord done;
-    done.Fingerprint = fingerprintOf(sale);
-    done.State = TMoneyState::msSettled;
-    done.Outcome = TMoneyOutcome::moDone;
-    done.Answer = {7, 3, -1, 46367.0};
-    done.Answered = false;
-    done.LostAt = done.KnownAt = MoneyClockNow();
-    done.Serial = u"0012345678";
+    const TMoneyRecord done = unansweredSale(sale, 7, 3);
     const fs::path oldFolder = h.journal.path / "dev-1";  // where it was kept by device ID
     {
         TMoneyJournal old(oldFolder.u16string());

@@ -108,14 +108,7 @@ TEST(RegisterSerial, ARecordAnswersOnlyOnItsOwnRegister) {
         ScriptedRegister reg(*h.fake);
         h.fake->values[u"SN"] = Variant(c.connected);
         const Variant sale = saleInData(10);
-        TMoneyRecord done;
-        done.Fingerprint = FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
-        done.State = TMoneyState::msSettled;
-        done.Outcome = TMoneyOutcome::moDone;
-        done.Answer = {7, 2, -1, 46367.0};
-        done.Answered = false;
-        done.LostAt = done.KnownAt = MoneyClockNow();
-        done.Serial = u"9900000001";
+        const TMoneyRecord done = unansweredSale(sale, 7, 2, u"9900000001");
         {
             TMoneyJournal journal((h.journal.path / c.folder).u16string());
             journal.Add(done);
@@ -213,14 +206,7 @@ TEST(RegisterSerial, AJournalUnderAnEarlierNameIsCarriedOnceUnderItsLock) {
     h.fake->values[u"SN"] = Variant(u"ab-1");
     const fs::path earlier = h.journal.path / "SN-ab-1";
     const Variant sale = saleInData(10);
-    TMoneyRecord done;
-    done.Fingerprint = FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
-    done.State = TMoneyState::msSettled;
-    done.Outcome = TMoneyOutcome::moDone;
-    done.Answer = {7, 3, -1, 46367.0};
-    done.Answered = false;
-    done.LostAt = done.KnownAt = MoneyClockNow();
-    done.Serial = u"ab-1";
+    const TMoneyRecord done = unansweredSale(sale, 7, 3, u"ab-1");
     {
         TMoneyJournal journal(earlier.u16string());
         journal.Add(done);

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "DriverHost.h"
+#include "adapter/uInDataFingerprint.h"
+#include "adapter/uMoneyJournal.h"
 #include "automation/Errors.h"
 #include "platform/Platform.h"
 
@@ -183,6 +185,22 @@ inline Variant saleInData(double price, const std::u16string& name = u"Хлеб"
 }
 
 inline Variant cashInData(int32_t type, double sum) { return inData({Variant(type), Variant(sum)}); }
+
+// A sale the register made whose answer never reached the host, found done just now: it awaits its
+// retry on the register of that serial number, answered with that shift and receipt.
+inline TMoneyRecord unansweredSale(const Variant& sale, int32_t shift, int32_t receipt,
+                                   const std::u16string& serial = u"0012345678") {
+    TMoneyRecord done;
+    done.Fingerprint = FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
+    done.Baseline = {shift, receipt - 1, 0};
+    done.State = TMoneyState::msSettled;
+    done.Outcome = TMoneyOutcome::moDone;
+    done.Answer = {shift, receipt, -1, 46367.0};
+    done.Answered = false;
+    done.LostAt = done.KnownAt = MoneyClockNow();
+    done.Serial = serial;
+    return done;
+}
 
 // How many of the calls begin with the prefix.
 inline int countCalls(const Seq& calls, const std::string& prefix) {

@@ -505,19 +505,9 @@ TEST(SettlingRules, ARecordAnswersOnlyWhatTheRegistersCountersCanHold) {
         SCOPED_TRACE(c.what);
         Host h;
         ScriptedRegister reg(*h.fake);
-        const Variant sale = saleInData(10);
-        TMoneyRecord laid;
-        laid.Fingerprint = FingerprintText(InDataFingerprint({&sale.array().at(0), &sale.array().at(1), &sale.array().at(2)}));
-        laid.Baseline = {c.shift, c.receipt - 1, 0};
-        laid.State = TMoneyState::msSettled;
-        laid.Outcome = TMoneyOutcome::moDone;
-        laid.Answer = {c.shift, c.receipt, -1, 46367.0};
-        laid.Answered = false;
-        laid.LostAt = laid.KnownAt = MoneyClockNow();
-        laid.Serial = u"0012345678";
         {
             TMoneyJournal journal(journalFile(h.journal).parent_path().u16string());
-            journal.Add(laid);
+            journal.Add(unansweredSale(saleInData(10), c.shift, c.receipt));
             journal.Save();
         }
         for (int sale = 0; sale < 2; ++sale) EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
