@@ -1,6 +1,6 @@
 ' A slip whose link drops after its first line: the host is told of the fault, and the slip stays
 ' open on the register.
-Plan 1
+Plan 2
 
 LinkUp
 Connect

@@ -15,7 +15,11 @@ Do While NotKnownYet(res, outData) And tries < 10
     tries = tries + 1
     res = d.PrintReceipt(Sale(Array("Ряженка-медленная")), outData, 0)
 Loop
-Check res = True And outData(1) = LastReceipt(), "answered with the register's number: " & Show(outData)
+Dim answered, number
+answered = Show(outData)
+number = Empty
+If res Then number = outData(1)
+Check res = True And number = LastReceipt(), "answered with the register's number: " & answered
 Check OnTape("Ряженка-медленная") = 1, "printed once: " & OnTape("Ряженка-медленная")
 Check Cash() = cashBefore + 10, "paid once: " & Cash()
 RemoveFaultsIn folder

@@ -1,6 +1,6 @@
 ' A register that pads its serial number with blanks: it sells, and keeps its journal under the
 ' number itself.
-Plan 2
+Plan 3
 
 LinkUp
 Connect
