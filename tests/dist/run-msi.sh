@@ -29,9 +29,12 @@ name=$(head -n 1 "$root/tools/dist/README.txt")
 [ "$(prop ProductName)" = "$name" ] || fail "the product is called \"$(prop ProductName)\", not \"$name\""
 msiinfo suminfo "$msi" | grep -qx "Template: $template" || fail "the package is not for $template"
 table Directory | grep -q "^INSTALLDIR	$dirs	fr_vornlex$" || fail "not installed into $dirs\\fr_vornlex"
-# Every component of the x64 package is a 64-bit one (256), none of the x86 package.
+# Every component of the x64 package is a 64-bit one (the bit 256 of its attributes; 4 marks a
+# registry key path), none of the x86 package.
 [ "$arch" = x64 ] && want=256 || want=0
-table Component | cut -f4 | grep -qvx "$want" && fail "a component's bitness is not $arch"
+for a in $(table Component | cut -f4); do
+  [ $((a & 256)) = "$want" ] || fail "a component's bitness is not $arch"
+done
 # Both bitnesses register the same keys; the x64 ones are compared with DllRegisterServer's below.
 other=$(echo "$msi" | sed 's/-x\(64\|86\)\.msi$//')
 for a in x64 x86; do msiinfo export "$other-$a.msi" Registry | tr -d '\r' | cut -f2- | sort >"$work.$a.reg" || fail "no $a package"; done

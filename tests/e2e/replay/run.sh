@@ -60,7 +60,7 @@ replay plain
 grep -q 'НЕФИСКАЛЬНЫЙ ДОКУМЕНТ' "$work/plain/replay.out" || fail "the tape is not shown"
 [ ! -f "$work/plain/replay/faults.txt" ] || fail "a faults file without --faults"
 
-faults='fail beginFiscalReceipt 2 25 Открыт другой документ
+faults='fail beginFiscalReceipt 2 32 Недопустимый тип чека
 fail printXReport 1 1 Перегрев печатающей головки
 fail printRecCash 2 35'
 day faulty "$faults"
@@ -68,7 +68,7 @@ grep -q 'Result=False' "$work/faulty/day.log" || fail "the faulty day logged no 
 replay faulty --faults
 rules=$(grep -c '^fail ' "$work/faulty/replay/faults.txt")
 [ "$rules" -eq 3 ] || fail "expected 3 rules in the replay's faults file, found $rules"
-for rule in 'fail beginFiscalReceipt 2 25' 'fail printXReport 1 1 Перегрев' 'fail printRecCash 2 35'; do
+for rule in 'fail beginFiscalReceipt 2 32' 'fail printXReport 1 1 Перегрев' 'fail printRecCash 2 35'; do
   grep -q "^$rule" "$work/faulty/replay/faults.txt" || fail "the replay's faults file lacks: $rule"
 done
 echo "the plain day and the faulty day replayed: every answer matches"
