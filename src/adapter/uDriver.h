@@ -288,12 +288,11 @@ private:
     // The barcode of a goods row as it is sent, or empty when none is to be printed: only with
     // the setting on, never a blank one (the register refuses it).
     std::u16string BarcodeToPrint(const std::u16string& Barcode);
-    // Runs body inside a non-fiscal document: begun first, and ended afterwards whatever body
-    // gave, also when an error escapes, so no document is left open on the register. The first
-    // error is the answer. body may end and begin documents itself; it keeps `open` true while one
+    // Runs body inside a non-fiscal document, under the register's lock: begun first (a slip left
+    // open by another ended), and ended afterwards whatever body gave, also when an error escapes,
+    // so no document is left open on the register. The first error is the answer. body may end and begin documents itself; it keeps `open` true while one
     // is open.
     int32_t InNonFiscalDocument(const std::function<int32_t(bool& open)>& body);
-    int32_t InNonFiscalDocumentLocked(const std::function<int32_t(bool& open)>& body);
     // Runs a document that moves no money (a slip, a report) under the register's lock, so that
     // no other host ends it while it is open and it may end what another left open: rcOK, the
     // serial number's error, or 1009. With Settle, the journal is settled first (a report that

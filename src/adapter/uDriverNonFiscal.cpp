@@ -37,37 +37,35 @@ std::u16string fourDigits(int32_t n) {
 }  // namespace
 
 int32_t TDriverFR::InNonFiscalDocument(const std::function<int32_t(bool& open)>& body) {
-    return UnderRegisterLock([&] { return InNonFiscalDocumentLocked(body); });
-}
-
-int32_t TDriverFR::InNonFiscalDocumentLocked(const std::function<int32_t(bool& open)>& body) {
-    int32_t code = CallClearingStray(u"beginNonFiscal", u"новый документ начат");
-    if (code != rcOK) return code;
-    bool open = true;
-    try {
-        code = body(open);
-    } catch (...) {
-        // The error goes on; the document does not stay open behind it.
-        if (open) {
-            try {
-                Call(u"endNonFiscal");
-            } catch (...) {
+    return UnderRegisterLock([&] {
+        int32_t code = CallClearingStray(u"beginNonFiscal", u"новый документ начат");
+        if (code != rcOK) return code;
+        bool open = true;
+        try {
+            code = body(open);
+        } catch (...) {
+            // The error goes on; the document does not stay open behind it.
+            if (open) {
+                try {
+                    Call(u"endNonFiscal");
+                } catch (...) {
+                }
             }
+            throw;
         }
-        throw;
-    }
-    if (!open) return code;
-    // Ended even after a failure; the answer stays the first error, and the driver's error
-    // state (which the description is made from) stays that error's.
-    const int32_t failed = FDrvResult;
-    const std::u16string failedText = FDrvResultDescr;
-    const int32_t end = CallChecked(u"endNonFiscal");
-    if (code != rcOK) {
-        FDrvResult = failed;
-        FDrvResultDescr = failedText;
-        return code;
-    }
-    return end;
+        if (!open) return code;
+        // Ended even after a failure; the answer stays the first error, and the driver's error
+        // state (which the description is made from) stays that error's.
+        const int32_t failed = FDrvResult;
+        const std::u16string failedText = FDrvResultDescr;
+        const int32_t end = CallChecked(u"endNonFiscal");
+        if (code != rcOK) {
+            FDrvResult = failed;
+            FDrvResultDescr = failedText;
+            return code;
+        }
+        return end;
+    });
 }
 
 int32_t TDriverFR::PrintText(const std::u16string& Text, bool, int32_t, std::u16string& ResultDescription) {

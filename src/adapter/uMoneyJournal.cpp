@@ -251,17 +251,24 @@ struct TUnsavedState {
     std::map<std::u16string, TUnsavedJournal> Journals;
     bool Retrying = false;
 
-    // Under the mutex: writes what can be written, and lets go of its lock and note.
+    using Kept = std::map<std::u16string, TUnsavedJournal>::iterator;
+
+    // Under the mutex: writes one kept journal and lets go of its lock and note; the next kept one.
+    // Raises, keeping it, while it cannot be written.
+    Kept Write(Kept it) {
+        writeJournalFiles(it->first, it->second.Previous, it->second.Text);
+        platform::removeFileName(holderNoteOf(it->first));
+        return Journals.erase(it);
+    }
+
+    // Under the mutex: writes what can be written.
     void WriteAll() {
         for (auto it = Journals.begin(); it != Journals.end();) {
             try {
-                writeJournalFiles(it->first, it->second.Previous, it->second.Text);
+                it = Write(it);
             } catch (...) {
                 ++it;
-                continue;
             }
-            platform::removeFileName(holderNoteOf(it->first));
-            it = Journals.erase(it);
         }
     }
 };
@@ -306,13 +313,11 @@ public:
         const auto it = FState->Journals.find(name);
         if (it == FState->Journals.end()) return true;
         try {
-            writeJournalFiles(name, it->second.Previous, it->second.Text);
+            FState->Write(it);
         } catch (const EError& e) {
             error = u"журнал, не записанный после проведённой на ККТ операции, всё ещё не записывается: " + e.message();
             return false;
         }
-        platform::removeFileName(holderNoteOf(name));
-        FState->Journals.erase(it);
         return true;
     }
     size_t WriteAll() {
