@@ -106,9 +106,9 @@ int TStrikePlan::OnFileCall(TFileCall call, const std::string& path) {
     if (FRoot.empty() || path.compare(0, FRoot.size(), FRoot) != 0) return 0;
     const std::string name = path.substr(path.rfind('/') + 1);
     const bool struck = Next(true, std::string(callName(call)) + " " + name);
-    // Every version of the journal is written under the register's lock, to its last write.
-    if (FCounting && call == TFileCall::Rename && name.rfind("money-journal.json", 0) == 0 &&
-        name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+    // The log is appended to and replaced under the register's lock, to its last write.
+    if (FCounting && ((call == TFileCall::Write && name == "money-journal.log") ||
+                      (call == TFileCall::Rename && name == "money-journal.log.new")))
         CheckLockHeld(path);
     struct stat st {};
     if (FCounting && call == TFileCall::Flush && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
