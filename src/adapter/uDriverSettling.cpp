@@ -235,6 +235,9 @@ int32_t TDriverFR::SaveJournalFirst(TMoneyJournal& Journal) {
         Journal.Save();
         return rcOK;
     } catch (const EError& e) {
+        // The host is told nothing was done: what the failed write may have left must not say
+        // otherwise (a retry answered on disk would never be answered).
+        Journal.Revert();
         FOperationText = kJournalUnavailable + e.message();
         JournalLog(FOperationText);
         return rcDeviceBusy;

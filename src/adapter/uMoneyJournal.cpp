@@ -536,6 +536,7 @@ void TMoneyJournal::Clear() {
     FNextId = 1;
     FWritten.clear();
     FWrittenCarried.clear();
+    FCarriedWritten.clear();
     FDropped.clear();
     FUnflushed = FRewrite = false;
     FCompacted.clear();
@@ -625,6 +626,7 @@ std::u16string TMoneyJournal::LoadLog() {
     Use(std::move(j.File));
     for (const TMoneyRecord& rec : FRecords) FWritten[rec.Id] = MoneyRecordPayload(rec);
     FWrittenCarried = MoneyHeadPayload(0, FCarried, {});
+    FCarriedWritten = FCarried;
     std::u16string note;
     if (r.TornTail)
         note = u"Журнал денежных операций \"" + name + u"\": недописанный конец (" + utf8ToUtf16(std::to_string(r.TornTail)) +
@@ -740,12 +742,42 @@ void TMoneyJournal::Save(bool durable) {
     FRewrite = false;
     FWritten = std::move(written);
     FWrittenCarried = carried;
+    FCarriedWritten = FCarried;
     FDropped.clear();
     FUnsaved.reset();
     FAdjusted = false;
 }
 
 void TMoneyJournal::KeepUnsaved() { FUnsaved = LivePayloads(); }
+
+void TMoneyJournal::Revert() {
+    // What the log says now: when it is what it was before, the failed write left nothing.
+    try {
+        std::vector<std::string> payloads;
+        const journal::TRecovery r = journal::TJournalLog::Read(pathOf(FileName()), payloads, journalFiles());
+        const TMoneyJournalReplayed now = MoneyJournalFromPayloads(payloads);
+        bool same = !r.Damaged() && !r.NewerFormat() && now.File.Records.size() == FWritten.size() &&
+                    MoneyHeadPayload(0, now.File.Carried, {}) == FWrittenCarried;
+        for (const TMoneyRecord& rec : now.File.Records) {
+            const auto was = FWritten.find(rec.Id);
+            same = same && was != FWritten.end() && was->second == MoneyRecordPayload(rec);
+        }
+        if (same) return;
+    } catch (const std::exception&) {
+        // Not known: written back.
+    }
+    std::vector<std::string> before{MoneyHeadPayload(FNextId, FCarriedWritten, utf16ToUtf8(nowText()))};
+    for (const auto& [id, payload] : FWritten) before.push_back(payload);
+    try {
+        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(pathOf(FileName()), journalFiles());
+        FLog->Compact(before);
+        FRewrite = FUnflushed = false;
+        return;
+    } catch (const journal::EJournalError&) {
+    }
+    // Kept with the lock, as a journal the register acted on: no host reads the refused change.
+    FUnsaved = std::move(before);
+}
 
 TMoneyRecord* TMoneyJournal::Pending() {
     for (TMoneyRecord& r : FRecords)

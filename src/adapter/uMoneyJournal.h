@@ -201,6 +201,11 @@ public:
     // A later successful Save drops it. Kept, it is also tried every kKeptRetryMs and when a
     // driver object closes (WriteKeptMoneyJournals), and a note beside it names this process.
     void KeepUnsaved();
+    // After a Save that failed before anything was acted on: a failed flush or a folder's flush may
+    // still leave the change on disk (a record answered while the host is told 1009), so the log is
+    // written back whole as it stood before that save; when even that fails, that version is kept
+    // as KeepUnsaved keeps one, with the lock.
+    void Revert();
     bool Unsaved() const { return FUnsaved.has_value(); }
     // Whether Load changed something the file should be written with (a time taken as now).
     bool Adjusted() const { return FAdjusted; }
@@ -245,6 +250,7 @@ private:
     // What the log holds of each record and of the carried journals, to append only changes.
     std::map<uint64_t, std::string> FWritten;
     std::string FWrittenCarried;
+    std::vector<TCarriedJournal> FCarriedWritten;
     std::vector<uint64_t> FDropped;  // dropped by Add since the last save
     bool FUnflushed = false;         // appended, not flushed yet
     bool FRewrite = false;           // a write failed, or the name is not ours: the next save compacts
