@@ -57,7 +57,6 @@ void TStrikePlan::Count() {
     FSteps.clear();
     FViolations.clear();
     FFlushedBytes = 0;
-    FFlushedSize.clear();
 }
 
 void TStrikePlan::Strike(size_t step, TStrikeKind kind) {
@@ -111,10 +110,11 @@ int TStrikePlan::OnFileCall(TFileCall call, const std::string& path) {
                       (call == TFileCall::Rename && name == "money-journal.log.new")))
         CheckLockHeld(path);
     struct stat st {};
-    if (FCounting && call == TFileCall::Flush && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // A file's size at each flush, counted or not: an appended log flushes only what it grew by.
+    if (call == TFileCall::Flush && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         uint64_t& was = FFlushedSize[{st.st_dev, st.st_ino}];
         const uint64_t size = static_cast<uint64_t>(st.st_size);
-        FFlushedBytes += size >= was ? size - was : size;
+        if (FCounting) FFlushedBytes += size >= was ? size - was : size;
         was = size;
     }
     if (!struck) {
