@@ -80,8 +80,12 @@ bool showLog(const fs::path& file) {
         std::fprintf(stderr, "fr-cli journal: %s: %s\n", u8(file.u16string()).c_str(), u8(e.message()).c_str());
         return false;
     }
-    showRecords(read.Journal.File);
     const fr::journal::TRecovery& r = read.Recovery;
+    if (r.Missing) {
+        std::fprintf(stderr, "fr-cli journal: %s: журнала нет\n", u8(file.u16string()).c_str());
+        return false;
+    }
+    showRecords(read.Journal.File);
     std::printf("  кадров: %llu; последнее сжатие: %s\n", static_cast<unsigned long long>(r.Frames),
                 read.Journal.Compacted.empty() ? "не записано" : read.Journal.Compacted.c_str());
     if (r.TornTail)
@@ -131,7 +135,6 @@ bool show(const fs::path& folder) {
     if (fs::exists(log) || !hasJournal(folder)) {
         std::printf("%s (%s)\n", u8(folder.filename().u16string()).c_str(), u8(log.u16string()).c_str());
         shown = showLog(log);
-        if (!shown && !fs::exists(log)) std::fprintf(stderr, "fr-cli journal: %s: журнала нет\n", u8(log.u16string()).c_str());
     } else {
         const fs::path file = folder / fr::TMoneyJournal::kEarlierFileName;
         std::printf("%s (%s, прежний формат: будет перенесён в журнал ККТ)\n", u8(folder.filename().u16string()).c_str(),
