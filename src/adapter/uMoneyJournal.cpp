@@ -609,6 +609,10 @@ std::u16string TMoneyJournal::LoadLog() {
     for (;;) {
         try {
             payloads.clear();
+            // A file seen there that will not open is never taken for none (Wine answers "not
+            // found" for a file whose deletion is pending): a new log would replace its records.
+            if (own.State != platform::OwnFileCheck::Missing && !journalFiles().OpenExisting(pathOf(name), journal::TAccess::Read))
+                throw journal::EJournalError("cannot open \"" + journal::PathText(pathOf(name)) + "\": it is there, but does not open");
             r = FLog->Open(payloads);
             break;
         } catch (const journal::EJournalError& e) {

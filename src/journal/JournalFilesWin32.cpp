@@ -68,11 +68,12 @@ private:
 };
 
 HANDLE openHandle(const fs::path& path, DWORD disposition, TAccess access) {
-    // The writer shares reading and deleting, a reader everything: a reader (fr-doctor, an
-    // antivirus) never blocks the driver.
+    // Everything shared: a reader (fr-doctor, an antivirus) never blocks the driver, and the
+    // register's lock, not the file, keeps writers apart (a journal read again in the same process
+    // while one holds it open opens beside it).
     const bool read = access == TAccess::Read;
     return CreateFileW(path.c_str(), read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_DELETE | (read ? FILE_SHARE_WRITE : 0), nullptr, disposition,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
