@@ -84,7 +84,15 @@ public:
         if (h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
             return nullptr;
         if (h == INVALID_HANDLE_VALUE) raise("cannot open", path);
-        return std::make_unique<TWin32File>(h, path);
+        auto file = std::make_unique<TWin32File>(h, path);
+        // A file whose deletion is pending (another program holds it so) goes when the last handle
+        // closes: what is read or appended there is lost, so it is not there to be opened.
+        FILE_STANDARD_INFO info{};
+        if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) && info.DeletePending) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            raise("cannot open (its deletion is pending)", path);
+        }
+        return file;
     }
     std::unique_ptr<TJournalFile> Create(const fs::path& path) override {
         HANDLE h = openHandle(path, CREATE_NEW, TAccess::Append);
