@@ -85,8 +85,9 @@ double fdatasyncSeconds(const fs::path& folder) {
     return times.empty() ? 0 : times[times.size() / 2];
 }
 
-// What a receipt asks of the journal itself: the lock, the read, a record begun, committed and
-// settled, each saved; on a journal holding the settled records it keeps.
+// What a receipt asks of the journal itself, as the driver asks it: the lock, the read, a record
+// begun (flushed), committed (appended only) and settled (flushed); on a journal holding the
+// settled records it keeps.
 void BM_Journal_Receipt_Time(benchmark::State& state) {
     const TDiskFolder disk;
     const double fdatasync = fdatasyncSeconds(disk.Path);
@@ -106,7 +107,7 @@ void BM_Journal_Receipt_Time(benchmark::State& state) {
         TMoneyRecord& added = journal.Add(r);
         journal.Save();
         added.State = TMoneyState::msCommitted;
-        journal.Save();
+        journal.Save(false);
         added.State = TMoneyState::msSettled;
         added.Outcome = TMoneyOutcome::moDone;
         added.Answer.DayNum = 7;

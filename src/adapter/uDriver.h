@@ -214,7 +214,9 @@ private:
     // then its numbers. A lost answer is 3011, not a failure: the register may have made it. Once
     // made, a number that cannot be read keeps its preset.
     int32_t ShiftDocument(const std::u16string& Name, const std::u16string& Then, TFiscalResult& Result);
-    void CarryOverDeviceJournals(TMoneyJournal& Journal);
+    // Carries earlier journals into the register's; rcDeviceBusy when its own earlier JSON cannot be
+    // read or understood (it may hold records awaiting their retry).
+    int32_t CarryOverDeviceJournals(TMoneyJournal& Journal);
     enum class TPending { Settled, Unreachable };
     TPending SettlePending(TMoneyJournal& Journal, TMoneyRecord& Pending);
     int32_t SettleCommit(TMoneyJournal& Journal, TMoneyRecord& Record, std::exception_ptr Raised, int32_t Code,
@@ -249,9 +251,10 @@ private:
     // Whether the register's counters can hold a done record: its shift not ahead of the current
     // one, and in the current shift its receipt not newer than the last.
     bool RegisterHas(const TMoneyRecord& Record, const TRegisterCounters& Now) const;
-    // Writes the journal after the register acted, trying again for kSaveAfterActWaitMs; one
+    // Writes the journal after the register acted, trying again for kSaveAfterActWaitMs; Durable:
+    // flushed, as the next step (asking the register, telling the host) needs it to be. One
     // that still cannot be written is kept in the process (KeepUnsaved), and the debug log says so.
-    void SaveJournal(TMoneyJournal& Journal);
+    void SaveJournal(TMoneyJournal& Journal, bool Durable = true);
     // Reads SN with its error state; FSerialRead tells whether it was answered, and only then is
     // it FDeviceSerialNum. Answered gets the text whatever the error state.
     int32_t ReadSerialNumber(std::u16string* Answered = nullptr);

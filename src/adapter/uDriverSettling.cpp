@@ -136,62 +136,86 @@ int32_t TDriverFR::OpenJournal(TMoneyJournal& Journal) {
         return rcDeviceBusy;
     }
     if (Journal.Adjusted()) SaveJournal(Journal);
-    CarryOverDeviceJournals(Journal);
-    return rcOK;
+    return CarryOverDeviceJournals(Journal);
 }
 
-void TDriverFR::CarryOverDeviceJournals(TMoneyJournal& Journal) {
+int32_t TDriverFR::CarryOverDeviceJournals(TMoneyJournal& Journal) {
     // Where earlier versions kept it: the device's folder, under the root by device ID, and under
     // the serial number as earlier versions named its folder; and the device ID's journal of this
-    // version, kept while the register gave no serial number.
-    std::vector<std::u16string> earlier;
+    // version, kept while the register gave no serial number. In each, the log of this version and
+    // the JSON of earlier ones; in the register's own folder, the JSON it had before the log.
+    std::vector<std::u16string> earlier{Journal.Folder()};
     if (!FDeviceFolder.empty()) earlier.push_back(FDeviceFolder);
     if (const std::u16string root = JournalRoot(); !root.empty()) {
         earlier.push_back(root + EarlierMoneyJournalFolderName(FDeviceID));
         earlier.push_back(root + MoneyJournalFolderOfDevice(FDeviceID));
         if (!FDeviceSerialNum.empty()) earlier.push_back(root + u"SN-" + EarlierMoneyJournalFolderName(FDeviceSerialNum));
     }
-    for (std::u16string& folder : earlier) {
-        folder = platform::includeTrailingPathDelimiter(folder);
-        if (folder == Journal.Folder()) continue;
-        TMoneyJournal old(folder);
-        if (!platform::fileExists(old.FileName())) continue;
-        // Its own lock too, not waited for: two hosts never carry the same records, and one that
-        // finds it held carries it at a later operation.
-        std::u16string why;
-        if (old.Lock(0, why) != platform::FileLock::Result::Locked) {
-            JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" сейчас занят" + (why.empty() ? u"" : u" (" + why + u")") +
-                       u"; он будет перенесён при следующей операции");
-            continue;
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        const std::u16string folder = platform::includeTrailingPathDelimiter(earlier[i]);
+        const bool own = i == 0;
+        if (!own && folder == Journal.Folder()) continue;
+        for (const TMoneyJournal::TStore store : {TMoneyJournal::TStore::EarlierJson, TMoneyJournal::TStore::Log}) {
+            if (own && store == TMoneyJournal::TStore::Log) continue;
+            TMoneyJournal old(folder, store);
+            if (!platform::fileExists(old.FileName())) continue;
+            // Its own lock too (the register's own is held already), not waited for: two hosts never
+            // carry the same records, and one that finds it held carries it at a later operation.
+            std::u16string why;
+            if (!own && old.Lock(0, why) != platform::FileLock::Result::Locked) {
+                JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" сейчас занят" + (why.empty() ? u"" : u" (" + why + u")") +
+                           u"; он будет перенесён при следующей операции");
+                continue;
+            }
+            try {
+                const std::u16string note = old.Load();
+                if (!note.empty()) JournalLog(note);
+            } catch (const EMoneyJournalUnknown& e) {
+                // The register's own records, perhaps a newer driver's awaiting their retry: left as
+                // they are, and nothing done on the register until they can be read.
+                if (own) {
+                    FOperationText = kJournalNotUnderstood + e.message();
+                    JournalLog(FOperationText);
+                    return rcDeviceBusy;
+                }
+                JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" не перенесён сейчас (" + e.message() +
+                           u"); он будет перенесён при следующей операции");
+                continue;
+            } catch (const EError& e) {
+                if (own) {
+                    FOperationText = kJournalUnavailable + e.message();
+                    JournalLog(FOperationText);
+                    return rcDeviceBusy;
+                }
+                JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" не перенесён сейчас (" + e.message() +
+                           u"); он будет перенесён при следующей операции");
+                continue;
+            }
+            // The register's journal remembers how far each file was carried: one whose rename failed
+            // before is not carried again.
+            const size_t taken = Journal.Take(old);
+            if (taken && SaveJournalFirst(Journal) != rcOK) return rcOK;  // read again and carried next time
+            old.Close();
+            if (!taken && !platform::fileExists(old.FileName())) continue;  // set aside as damaged
+            const std::u16string aside = old.FileName() + u".carried-" + nowText(u"yyyymmdd-hhnnss");
+            const bool moved = platform::renameFile(old.FileName(), aside);
+            JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" (записей перенесено сейчас: " +
+                       decimal(static_cast<int64_t>(taken)) + u") перенесён в журнал ККТ \"" + Journal.FileName() + u"\"" +
+                       (moved ? u"; прежний файл переименован в \"" + aside + u"\""
+                              : std::u16string(u"; прежний файл переименовать не удалось, его записи больше не переносятся")));
         }
-        try {
-            const std::u16string note = old.Load();
-            if (!note.empty()) JournalLog(note);
-        } catch (const EError& e) {
-            JournalLog(u"Журнал денежных операций устройства не перенесён сейчас (" + e.message() + u"); он будет перенесён при следующей операции");
-            continue;
-        }
-        // The register's journal remembers how far each file was carried: one whose rename failed
-        // before is not carried again.
-        const size_t taken = Journal.Take(old);
-        if (taken && SaveJournalFirst(Journal) != rcOK) return;  // read again and carried next time
-        const std::u16string aside = old.FileName() + u".carried-" + nowText(u"yyyymmdd-hhnnss");
-        const bool moved = platform::renameFile(old.FileName(), aside);
-        JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" (записей перенесено сейчас: " +
-                   decimal(static_cast<int64_t>(taken)) + u") перенесён в журнал ККТ \"" + Journal.FileName() + u"\"" +
-                   (moved ? u"; прежний файл переименован в \"" + aside + u"\""
-                          : std::u16string(u"; прежний файл переименовать не удалось, его записи больше не переносятся")));
     }
+    return rcOK;
 }
 
-void TDriverFR::SaveJournal(TMoneyJournal& Journal) {
+void TDriverFR::SaveJournal(TMoneyJournal& Journal, bool Durable) {
     // The register has acted: the file must catch up with it, or a stale record could answer an
     // identical next sale from the one already printed.
     const bool keptAlready = Journal.Unsaved();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveAfterActWaitMs);
     for (;;) {
         try {
-            Journal.Save();
+            Journal.Save(Durable);
             return;
         } catch (const EError& e) {
             if (keptAlready || std::chrono::steady_clock::now() >= until) {
@@ -211,6 +235,9 @@ int32_t TDriverFR::SaveJournalFirst(TMoneyJournal& Journal) {
         Journal.Save();
         return rcOK;
     } catch (const EError& e) {
+        // The host is told nothing was done: what the failed write may have left must not say
+        // otherwise (a retry answered on disk would never be answered).
+        Journal.Revert();
         FOperationText = kJournalUnavailable + e.message();
         JournalLog(FOperationText);
         return rcDeviceBusy;
@@ -478,7 +505,9 @@ int32_t TDriverFR::RunMoneyOperation(TMoneyOperation& Op, TFiscalResult& Result)
     }
     if (raised || code != rcOK) return SettleCommit(journal, record, raised, code, Result);
     record.State = TMoneyState::msCommitted;
-    SaveJournal(journal);
+    // Not flushed on its own: lost to a power cut, the record is begun and the counters show it
+    // done; the settled record after it is flushed before the host is told.
+    SaveJournal(journal, false);
     SettleDone(journal, record, Result, true);
     return rcOK;
 }

@@ -16,6 +16,9 @@
 #include "automation/Errors.h"
 #include "automation/FormatSettings.h"
 #include "automation/Text.h"
+#include "adapter/uMoneyJournalLog.h"
+#include "adapter/uMoneyRecordJson.h"
+#include "journal/JournalLog.h"
 #include "platform/Platform.h"
 
 namespace fr {
@@ -65,6 +68,10 @@ TRegisterCounters countersFrom(const json& j) {
 std::u16string nowStamp() {
     return formatDateTime(u"yyyymmdd-hhnnss", platform::nowLocal(), TFormatSettings::invariant());
 }
+
+std::u16string nowText() {
+    return formatDateTime(u"yyyy-mm-dd hh:nn:ss", platform::nowLocal(), TFormatSettings::invariant());
+}
 }  // namespace
 
 const char16_t* MoneyKindText(TMoneyKind kind) {
@@ -96,31 +103,63 @@ const char16_t* MoneyOutcomeText(TMoneyOutcome outcome) {
     return u"ещё не выяснено";
 }
 
+nlohmann::json MoneyRecordJson(const TMoneyRecord& r) {
+    json j = {{"id", r.Id},
+              {"kind", nameOf(kKinds, int(r.Kind))},
+              {"fingerprint", r.Fingerprint},
+              {"fingerprintBy", r.FingerprintByType ? "type" : "value"},
+              {"sum", r.Sum},
+              {"baseline", countersJson(r.Baseline)},
+              {"state", nameOf(kStates, int(r.State))},
+              {"outcome", nameOf(kOutcomes, int(r.Outcome))},
+              {"answer",
+               {{"shift", r.Answer.DayNum},
+                {"receipt", r.Answer.RecNum},
+                {"document", r.Answer.DocumentNum},
+                {"date", std::isfinite(r.Answer.RecDate) ? r.Answer.RecDate : 0.0}}},
+              {"answered", r.Answered},
+              {"lostAt", r.LostAt},
+              {"serial", utf16ToUtf8(r.Serial)},
+              {"device", utf16ToUtf8(r.Device)},
+              {"begun", r.Begun}};
+    // Written only when set: drivers of format 2 that know nothing of it read the file alike.
+    if (r.KnownAt) j["knownAt"] = r.KnownAt;
+    return j;
+}
+
+TMoneyRecord MoneyRecordFromJson(const nlohmann::json& j, int format) {
+    TMoneyRecord r;
+    r.Id = j.at("id").get<uint64_t>();
+    r.Kind = TMoneyKind(valueOf(kKinds, "kind", j.at("kind").get<std::string>()));
+    r.Fingerprint = j.at("fingerprint").get<std::string>();
+    r.Sum = j.at("sum").get<int64_t>();
+    r.Baseline = countersFrom(j.at("baseline"));
+    r.State = TMoneyState(valueOf(kStates, "state", j.at("state").get<std::string>()));
+    r.Outcome = TMoneyOutcome(valueOf(kOutcomes, "outcome", j.at("outcome").get<std::string>()));
+    const json& a = j.at("answer");
+    r.Answer = {a.at("shift").get<int32_t>(), a.at("receipt").get<int32_t>(), a.at("document").get<int32_t>(),
+                a.at("date").get<double>()};
+    r.Begun = j.at("begun").get<std::string>();
+    if (format == 1) {
+        // Written by a driver that fingerprinted by type and kept no serial number; it
+        // answered every retry it settled itself.
+        r.FingerprintByType = true;
+        return r;
+    }
+    const std::string by = j.at("fingerprintBy").get<std::string>();
+    if (by != "type" && by != "value") throw EMoneyJournalUnknown(u"неизвестный способ отпечатка \"" + utf8ToUtf16(by) + u"\"");
+    r.FingerprintByType = by == "type";
+    r.Answered = j.at("answered").get<bool>();
+    r.LostAt = j.at("lostAt").get<int64_t>();
+    r.KnownAt = j.value("knownAt", int64_t{0});
+    r.Serial = utf8ToUtf16(j.at("serial").get<std::string>());
+    r.Device = utf8ToUtf16(j.at("device").get<std::string>());
+    return r;
+}
+
 std::string MoneyJournalToText(const TMoneyJournalFile& journal) {
     json list = json::array();
-    for (const TMoneyRecord& r : journal.Records) {
-        json j = {{"id", r.Id},
-                  {"kind", nameOf(kKinds, int(r.Kind))},
-                  {"fingerprint", r.Fingerprint},
-                  {"fingerprintBy", r.FingerprintByType ? "type" : "value"},
-                  {"sum", r.Sum},
-                  {"baseline", countersJson(r.Baseline)},
-                  {"state", nameOf(kStates, int(r.State))},
-                  {"outcome", nameOf(kOutcomes, int(r.Outcome))},
-                  {"answer",
-                   {{"shift", r.Answer.DayNum},
-                    {"receipt", r.Answer.RecNum},
-                    {"document", r.Answer.DocumentNum},
-                    {"date", std::isfinite(r.Answer.RecDate) ? r.Answer.RecDate : 0.0}}},
-                  {"answered", r.Answered},
-                  {"lostAt", r.LostAt},
-                  {"serial", utf16ToUtf8(r.Serial)},
-                  {"device", utf16ToUtf8(r.Device)},
-                  {"begun", r.Begun}};
-        // Written only when set: drivers of format 2 that know nothing of it read the file alike.
-        if (r.KnownAt) j["knownAt"] = r.KnownAt;
-        list.push_back(std::move(j));
-    }
+    for (const TMoneyRecord& r : journal.Records) list.push_back(MoneyRecordJson(r));
     json doc = {{"format", kFormat}, {"next", journal.Next}, {"records", list}};
     if (!journal.Carried.empty()) {
         json carried = json::array();
@@ -148,33 +187,7 @@ TMoneyJournalFile MoneyJournalFromText(const std::string& text) {
         TMoneyJournalFile file;
         file.Next = doc.at("next").get<uint64_t>();
         for (const json& j : doc.at("records")) {
-            TMoneyRecord r;
-            r.Id = j.at("id").get<uint64_t>();
-            r.Kind = TMoneyKind(valueOf(kKinds, "kind", j.at("kind").get<std::string>()));
-            r.Fingerprint = j.at("fingerprint").get<std::string>();
-            r.Sum = j.at("sum").get<int64_t>();
-            r.Baseline = countersFrom(j.at("baseline"));
-            r.State = TMoneyState(valueOf(kStates, "state", j.at("state").get<std::string>()));
-            r.Outcome = TMoneyOutcome(valueOf(kOutcomes, "outcome", j.at("outcome").get<std::string>()));
-            const json& a = j.at("answer");
-            r.Answer = {a.at("shift").get<int32_t>(), a.at("receipt").get<int32_t>(), a.at("document").get<int32_t>(),
-                        a.at("date").get<double>()};
-            r.Begun = j.at("begun").get<std::string>();
-            if (format == 1) {
-                // Written by a driver that fingerprinted by type and kept no serial number; it
-                // answered every retry it settled itself.
-                r.FingerprintByType = true;
-            } else {
-                const std::string by = j.at("fingerprintBy").get<std::string>();
-                if (by != "type" && by != "value")
-                    throw EMoneyJournalUnknown(u"неизвестный способ отпечатка \"" + utf8ToUtf16(by) + u"\"");
-                r.FingerprintByType = by == "type";
-                r.Answered = j.at("answered").get<bool>();
-                r.LostAt = j.at("lostAt").get<int64_t>();
-                r.KnownAt = j.value("knownAt", int64_t{0});
-                r.Serial = utf8ToUtf16(j.at("serial").get<std::string>());
-                r.Device = utf8ToUtf16(j.at("device").get<std::string>());
-            }
+            TMoneyRecord r = MoneyRecordFromJson(j, format);
             if (r.Id >= file.Next) file.Next = r.Id + 1;
             file.Records.push_back(std::move(r));
         }
@@ -224,14 +237,30 @@ namespace {
 // operation against the stale file meanwhile: its "begun" record would be settled as done and
 // answer an identical next sale from the receipt already printed.
 struct TUnsavedJournal {
-    std::string Text;
-    std::string Previous;
+    std::vector<std::string> Live;
     platform::FileLock Lock;
 };
 
-void writeJournalFiles(const std::u16string& fileName, const std::string& previous, const std::string& text) {
-    if (!previous.empty()) platform::writeFileAtomically(fileName + TMoneyJournal::kPreviousSuffix, previous);
-    platform::writeFileAtomically(fileName, text);
+std::atomic<journal::TJournalFiles*> journalFilesSeam{nullptr};
+std::atomic<size_t> compactFrames{TMoneyJournal::kCompactFrames};
+
+journal::TJournalFiles& journalFiles() {
+    journal::TJournalFiles* seam = journalFilesSeam.load();
+    return seam ? *seam : journal::SystemJournalFiles();
+}
+
+std::filesystem::path pathOf(const std::u16string& name) { return std::filesystem::path(name); }
+
+std::u16string journalErrorText(const journal::EJournalError& e) { return utf8ToUtf16(e.what()); }
+
+// A kept journal is written whole, as a compaction: what the failed writes left in the log is
+// replaced, never appended to.
+void writeJournalFiles(const std::u16string& fileName, const std::vector<std::string>& live) {
+    try {
+        journal::TJournalLog(pathOf(fileName), journalFiles()).Compact(live);
+    } catch (const journal::EJournalError& e) {
+        throw EInOutError(journalErrorText(e));
+    }
 }
 
 // The note beside a kept journal that names this process, for the hosts it keeps off.
@@ -256,7 +285,7 @@ struct TUnsavedState {
     // Under the mutex: writes one kept journal and lets go of its lock and note; the next kept one.
     // Raises, keeping it, while it cannot be written.
     Kept Write(Kept it) {
-        writeJournalFiles(it->first, it->second.Previous, it->second.Text);
+        writeJournalFiles(it->first, it->second.Live);
         platform::removeFileName(holderNoteOf(it->first));
         return Journals.erase(it);
     }
@@ -392,14 +421,19 @@ size_t WriteKeptMoneyJournals() noexcept {
 
 void SetKeptJournalRetryMs(int ms) { keptRetryMs = ms; }
 
+void SetMoneyJournalFiles(journal::TJournalFiles* files) { journalFilesSeam = files; }
+
+void SetMoneyJournalCompactFrames(size_t frames) { compactFrames = frames; }
+
 // ---- the journal ----
 
-TMoneyJournal::TMoneyJournal(std::u16string folder) : FFolder(std::move(folder)) {}
+TMoneyJournal::TMoneyJournal(std::u16string folder, TStore store) : FFolder(std::move(folder)), FStore(store) {}
 
 TMoneyJournal::~TMoneyJournal() {
+    FLog.reset();
     if (!FUnsaved) return;
     try {
-        unsavedJournals().Keep(FileName(), {std::move(*FUnsaved), std::move(FOnDisk), std::move(FLock)});
+        unsavedJournals().Keep(FileName(), {std::move(*FUnsaved), std::move(FLock)});
     } catch (...) {
         // Out of memory: the lock goes with this object, and the file says what it says.
     }
@@ -407,8 +441,10 @@ TMoneyJournal::~TMoneyJournal() {
 
 std::u16string TMoneyJournal::FileName() const {
     if (FFolder.empty()) return {};
-    return platform::includeTrailingPathDelimiter(FFolder) + kFileName;
+    return platform::includeTrailingPathDelimiter(FFolder) + (FStore == TStore::Log ? kFileName : kEarlierFileName);
 }
+
+void TMoneyJournal::Close() { FLog.reset(); }
 
 platform::FileLock::Result TMoneyJournal::Lock(int waitMs, std::u16string& error) {
     if (FFolder.empty()) {
@@ -499,18 +535,23 @@ std::u16string asideText(const std::u16string& name, const std::u16string& aside
 }  // namespace
 
 void TMoneyJournal::Clear() {
+    FLog.reset();
     FRecords.clear();
     FCarried.clear();
     FNextId = 1;
-    FOnDisk.clear();
+    FWritten.clear();
+    FWrittenCarried.clear();
+    FCarriedWritten.clear();
+    FDropped.clear();
+    FUnflushed = FRewrite = false;
+    FCompacted.clear();
     FAdjusted = false;
 }
 
-void TMoneyJournal::Use(TMoneyJournalFile file, std::string bytes) {
+void TMoneyJournal::Use(TMoneyJournalFile file) {
     FRecords = std::move(file.Records);
     FCarried = std::move(file.Carried);
     FNextId = file.Next;
-    FOnDisk = std::move(bytes);
     // A clock put back must not stretch the time a retry is awaited by as much.
     const int64_t now = MoneyClockNow();
     for (TMoneyRecord& r : FRecords)
@@ -520,64 +561,237 @@ void TMoneyJournal::Use(TMoneyJournalFile file, std::string bytes) {
 
 std::u16string TMoneyJournal::Load() {
     Clear();
+    if (FileName().empty()) return {};
+    return FStore == TStore::Log ? LoadLog() : LoadEarlier();
+}
+
+std::u16string TMoneyJournal::LoadLog() {
     const std::u16string name = FileName();
-    if (name.empty()) return {};
+    const auto newer = [&](const std::u16string& what) {
+        return EMoneyJournalUnknown(u"Журнал денежных операций \"" + name +
+                                    u"\" записан более новой версией драйвера или содержит то, чего эта версия не знает (" +
+                                    what + u"); он оставлен как есть");
+    };
+    const auto replayed = [&](const std::vector<std::string>& payloads) {
+        try {
+            return MoneyJournalFromPayloads(payloads);
+        } catch (const EMoneyJournalUnknown& e) {
+            FLog.reset();
+            throw newer(e.message());
+        }
+    };
+    const auto formatText = [](const journal::TRecovery& r) {
+        return u"формат " + utf8ToUtf16(std::to_string(r.Header.Format)) + u", эта версия драйвера читает формат 3";
+    };
+    FLog = std::make_unique<journal::TJournalLog>(pathOf(name), journalFiles());
+    std::vector<std::string> payloads;
+
+    const platform::OwnFileCheck own = platform::checkOwnFile(name);
+    if (own.State == platform::OwnFileCheck::Foreign) {
+        // Read through whatever stands there, never written through: the next save puts a log of
+        // our own under the name.
+        FRewrite = true;
+        const std::u16string foundOther = u"Под именем журнала денежных операций \"" + name + u"\" найдено другое (" + own.Found;
+        const platform::FileRead read = platform::readFile(name);
+        if (read.State != platform::FileRead::Read && read.State != platform::FileRead::Missing) {
+            const std::u16string aside = setAside(name);
+            return foundOther + u"), оно не читается (" + read.Error + u"): " +
+                   (aside.empty() ? u"начат новый журнал" : u"отложено в \"" + aside + u"\", начат новый журнал");
+        }
+        const journal::TRecovery r = journal::TJournalLog::Replay(read.Bytes, payloads);
+        if (r.NewerFormat()) throw newer(formatText(r));
+        if (r.Header.State != journal::TFileHeader::TState::Known)
+            return foundOther + u"), и это не журнал: начат новый журнал, тот файл не тронут";
+        const TMoneyJournalReplayed j = replayed(payloads);
+        Use(j.File);
+        return foundOther + u"): записи прочитаны, при записи это имя будет заменено собственным файлом журнала, тот файл не тронут";
+    }
+
+    // An antivirus, an indexer or a backup tool may hold the file for a moment: tried again for
+    // the wait, then EInOutError.
+    journal::TRecovery r;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadWaitMs);
+    for (;;) {
+        try {
+            payloads.clear();
+            // A file seen there that does not read as other programs read it is never taken for
+            // none, nor written beside them (a file whose deletion is pending opens under Wine when
+            // deleting is shared): its records would be lost.
+            if (own.State != platform::OwnFileCheck::Missing) {
+                const platform::FileRead probe = platform::readFile(name);
+                if (probe.State != platform::FileRead::Read)
+                    throw journal::EJournalError("cannot read \"" + journal::PathText(pathOf(name)) + "\": " +
+                                                 utf16ToUtf8(probe.State == platform::FileRead::Missing ? u"it is there, but does not open" : probe.Error));
+            }
+            r = FLog->Open(payloads);
+            break;
+        } catch (const journal::EJournalError& e) {
+            if (std::chrono::steady_clock::now() >= until)
+                throw EInOutError(u"Не удалось прочитать журнал денежных операций \"" + name + u"\": " + journalErrorText(e));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (r.NewerFormat()) {
+        FLog.reset();
+        throw newer(formatText(r));
+    }
+    TMoneyJournalReplayed j = replayed(payloads);
+    FCompacted = j.Compacted;
+    Use(std::move(j.File));
+    for (const TMoneyRecord& rec : FRecords) FWritten[rec.Id] = MoneyRecordPayload(rec);
+    FWrittenCarried = MoneyHeadPayload(0, FCarried, {});
+    FCarriedWritten = FCarried;
+    std::u16string note;
+    if (r.TornTail)
+        note = u"Журнал денежных операций \"" + name + u"\": недописанный конец (" + utf8ToUtf16(std::to_string(r.TornTail)) +
+               u" байт, прерванная запись) отброшен";
+    if (!r.Damaged()) return note;
+    // Damage with good frames after it: the file kept for a person, the records that check used, and
+    // the damage compacted away so that it is reported once.
+    const std::u16string aside = name + u".damaged-" + nowStamp();
+    std::u16string copied;
+    try {
+        FLog->CopyAside(pathOf(aside));
+        copied = u"копия отложена в \"" + aside + u"\"";
+    } catch (const journal::EJournalError& e) {
+        copied = u"копию отложить не удалось (" + journalErrorText(e) + u")";
+    }
+    FRewrite = true;
+    try {
+        Save();
+    } catch (const EError&) {
+        // Compacted at the next save.
+    }
+    return u"ВНИМАНИЕ: Журнал денежных операций \"" + name + u"\" повреждён (не читается мест: " +
+           utf8ToUtf16(std::to_string(r.Damage.size())) + u"): " + copied + u"; записи, которые читаются (" +
+           utf8ToUtf16(std::to_string(FRecords.size())) +
+           u"), сохранены и будут сверены с ККТ. Сверьте последние операции с контрольной лентой ККТ";
+}
+
+std::u16string TMoneyJournal::LoadEarlier() {
+    const std::u16string name = FileName();
     TJournalVersion newest = readVersion(name, kReadWaitMs);
     const std::u16string foundOther = u"Под именем журнала денежных операций \"" + name + u"\" найдено другое (" + newest.Found;
     if (newest.Foreign) {
         if (newest.State == TJournalVersion::Parsed) {
-            Use(std::move(newest.File), std::move(newest.Bytes));
-            return foundOther + u"): записи прочитаны, при записи это имя будет заменено собственным файлом журнала, тот файл не тронут";
+            Use(std::move(newest.File));
+            return foundOther + u"): записи прочитаны, тот файл не тронут";
         }
         if (newest.Unreadable) {
             const std::u16string aside = setAside(name);
-            return foundOther + u"): " + (aside.empty() ? u"начат новый журнал" : u"отложено в \"" + aside + u"\", начат новый журнал");
+            return foundOther + u"): " + (aside.empty() ? u"не перенесено" : u"отложено в \"" + aside + u"\"");
         }
-        return foundOther + u"), и это не журнал: начат новый журнал, тот файл не тронут";
+        return foundOther + u"), и это не журнал: тот файл не тронут";
     }
     if (newest.State == TJournalVersion::Parsed) {
-        Use(std::move(newest.File), std::move(newest.Bytes));
+        Use(std::move(newest.File));
         return {};
     }
-    // No journal is an empty one, whatever the previous version holds: the journal is always
-    // written after it, so only a person removes it.
     if (newest.State == TJournalVersion::Missing) return {};
     // Damaged: the version before it.
     const std::u16string previousName = PreviousFileName();
     TJournalVersion previous = readVersion(previousName, kReadWaitMs);
     const std::u16string damaged = u"Журнал денежных операций \"" + name + u"\" повреждён (" + newest.Found + u"): ";
     if (previous.State == TJournalVersion::Parsed && !previous.Foreign) {
-        // The previous version becomes the journal before anything else happens: a host that dies
-        // (or an operation refused) before its next save must not leave no journal behind, which
-        // would read as an empty one and forget the records. The damaged text is copied aside first,
-        // so a crash in between finds it still in place and falls back again.
+        // The previous version takes its place before it is carried: a host that dies before the
+        // log holds its records finds it again. The damaged text is copied aside first, so a crash in
+        // between finds it still in place and falls back again.
         const std::u16string aside = name + u".damaged-" + nowStamp();
         platform::writeFileAtomically(aside, newest.Bytes);
         platform::writeFileAtomically(name, previous.Bytes);
-        Use(std::move(previous.File), std::move(previous.Bytes));
+        Use(std::move(previous.File));
         return damaged + u"копия отложена в \"" + aside + u"\"; записи взяты из предыдущей версии \"" + previousName +
                u"\" и будут сверены с ККТ";
     }
-    // No version parses: printing goes on with a new journal, the copies kept for a person.
     std::u16string copies = asideText(name, setAside(name));
     if (previous.State != TJournalVersion::Missing && !previous.Foreign)
         copies += u", " + asideText(previousName, setAside(previousName));
     return u"ВНИМАНИЕ: " + damaged + u"предыдущей версии, которую можно прочитать, нет; " + copies +
-           u"; начат новый журнал. Записи о денежных операциях, которые в нём были, потеряны: сверьте последние "
-           u"операции с контрольной лентой ККТ";
+           u"; записи о денежных операциях, которые в нём были, потеряны: сверьте последние операции с контрольной "
+           u"лентой ККТ";
 }
 
-void TMoneyJournal::Save() {
+std::vector<std::string> TMoneyJournal::LivePayloads() const {
+    std::vector<std::string> live{MoneyHeadPayload(FNextId, FCarried, utf16ToUtf8(nowText()))};
+    for (const TMoneyRecord& r : FRecords) live.push_back(MoneyRecordPayload(r));
+    return live;
+}
+
+void TMoneyJournal::Compact() {
+    const std::vector<std::string> live = LivePayloads();
+    FLog->Compact(live);
+    FCompacted = utf16ToUtf8(nowText());
+}
+
+void TMoneyJournal::Save(bool durable) {
     if (FFolder.empty()) throw EInOutError(u"Папка журнала денежных операций не определена");
+    if (FStore != TStore::Log) throw EInOutError(u"Журнал прежнего формата \"" + FileName() + u"\" не записывается");
     if (!platform::forceDirectories(FFolder)) throw EInOutError(u"Не удалось создать папку " + FFolder);
-    std::string text = MoneyJournalToText({FNextId, FRecords, FCarried});
-    writeJournalFiles(FileName(), FOnDisk, text);
-    FOnDisk = std::move(text);
+    std::vector<std::string> changes;
+    const std::string carried = MoneyHeadPayload(0, FCarried, {});
+    if (carried != FWrittenCarried) changes.push_back(MoneyHeadPayload(FNextId, FCarried, {}));
+    if (!FDropped.empty()) changes.push_back(MoneyDropPayload(FDropped));
+    std::map<uint64_t, std::string> written;
+    for (const TMoneyRecord& r : FRecords) {
+        std::string p = MoneyRecordPayload(r);
+        const auto was = FWritten.find(r.Id);
+        if (was == FWritten.end() || was->second != p) changes.push_back(p);
+        written.emplace(r.Id, std::move(p));
+    }
+    try {
+        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(pathOf(FileName()), journalFiles());
+        if (FRewrite || !FLog->IsOpen() || FLog->Frames() + changes.size() > compactFrames.load()) {
+            Compact();
+            FUnflushed = false;
+        } else {
+            for (const std::string& c : changes) FLog->Append(c);
+            FUnflushed = FUnflushed || !changes.empty();
+            if (durable && FUnflushed) FLog->Flush(), FUnflushed = false;
+        }
+    } catch (const journal::EJournalError& e) {
+        // What reached the file is not known: the next save writes it whole.
+        FRewrite = true;
+        throw EInOutError(u"Не удалось записать журнал денежных операций \"" + FileName() + u"\": " + journalErrorText(e));
+    }
+    FRewrite = false;
+    FWritten = std::move(written);
+    FWrittenCarried = carried;
+    FCarriedWritten = FCarried;
+    FDropped.clear();
     FUnsaved.reset();
     FAdjusted = false;
 }
 
-void TMoneyJournal::KeepUnsaved() { FUnsaved = MoneyJournalToText({FNextId, FRecords, FCarried}); }
+void TMoneyJournal::KeepUnsaved() { FUnsaved = LivePayloads(); }
+
+void TMoneyJournal::Revert() {
+    // What the log says now: when it is what it was before, the failed write left nothing.
+    try {
+        std::vector<std::string> payloads;
+        const journal::TRecovery r = journal::TJournalLog::Read(pathOf(FileName()), payloads, journalFiles());
+        const TMoneyJournalReplayed now = MoneyJournalFromPayloads(payloads);
+        bool same = !r.Damaged() && !r.NewerFormat() && now.File.Records.size() == FWritten.size() &&
+                    MoneyHeadPayload(0, now.File.Carried, {}) == FWrittenCarried;
+        for (const TMoneyRecord& rec : now.File.Records) {
+            const auto was = FWritten.find(rec.Id);
+            same = same && was != FWritten.end() && was->second == MoneyRecordPayload(rec);
+        }
+        if (same) return;
+    } catch (const std::exception&) {
+        // Not known: written back.
+    }
+    std::vector<std::string> before{MoneyHeadPayload(FNextId, FCarriedWritten, utf16ToUtf8(nowText()))};
+    for (const auto& [id, payload] : FWritten) before.push_back(payload);
+    try {
+        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(pathOf(FileName()), journalFiles());
+        FLog->Compact(before);
+        FRewrite = FUnflushed = false;
+        return;
+    } catch (const journal::EJournalError&) {
+    }
+    // Kept with the lock, as a journal the register acted on: no host reads the refused change.
+    FUnsaved = std::move(before);
+}
 
 TMoneyRecord* TMoneyJournal::Pending() {
     for (TMoneyRecord& r : FRecords)
@@ -607,6 +821,7 @@ TMoneyRecord& TMoneyJournal::Add(TMoneyRecord record) {
     for (const TMoneyRecord& r : FRecords) settled += prunable(r);
     for (auto it = FRecords.begin(); settled >= kKeptSettled && it != FRecords.end();) {
         if (prunable(*it)) {
+            FDropped.push_back(it->Id);
             it = FRecords.erase(it);
             --settled;
         } else {

@@ -4,6 +4,8 @@
 // register later, from any host process, driver object or device ID set up on that register.
 // docs/money-journal.md describes the file.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,11 @@
 #include "automation/Errors.h"
 #include "fiscal/uBaseFR.h"
 #include "platform/Platform.h"
+
+namespace fr::journal {
+class TJournalFiles;
+class TJournalLog;
+}  // namespace fr::journal
 
 namespace fr {
 
@@ -113,6 +120,13 @@ size_t WriteKeptMoneyJournals() noexcept;
 // The period of the kept journals' retries (TMoneyJournal::kKeptRetryMs): for tests.
 void SetKeptJournalRetryMs(int ms);
 
+// The file calls of every money journal of the process (null: the system's): for tests that count
+// or strike them.
+void SetMoneyJournalFiles(journal::TJournalFiles* files);
+// The frames past which a save compacts the log (TMoneyJournal::kCompactFrames); 0 compacts at every
+// save: for tests.
+void SetMoneyJournalCompactFrames(size_t frames);
+
 // Seconds since 1970 (UTC): the clock of LostAt and KnownAt.
 int64_t MoneyClockNow();
 // When the retry of a done record the host never heard of began to be awaited.
@@ -126,16 +140,24 @@ public:
     static constexpr int64_t kAnswerKeptSeconds = 24 * 60 * 60;
     // How long a journal that cannot be read now (another program holds it) is tried again.
     static constexpr int kReadWaitMs = 2000;
-    static constexpr const char16_t* kFileName = u"money-journal.json";
-    static constexpr const char16_t* kLockName = u"money-journal.lock";
-    // The version before the last save, beside the journal.
+    // The log (format 3), one frame a change of a record.
+    static constexpr const char16_t* kFileName = u"money-journal.log";
+    // The whole-file journal of formats 1 and 2, and the version before its last save beside it:
+    // read only to be carried into the log.
+    static constexpr const char16_t* kEarlierFileName = u"money-journal.json";
     static constexpr const char16_t* kPreviousSuffix = u".prev";
+    static constexpr const char16_t* kLockName = u"money-journal.lock";
+    // Frames past which a save writes the live records to a new log instead of appending.
+    static constexpr size_t kCompactFrames = 256;
     // Beside a journal kept in memory (KeepUnsaved): the process that keeps it, "<ID>\n<program>\n".
     static constexpr const char16_t* kHolderName = u"money-journal.holder";
     // How often a journal kept in memory is tried again, on a thread of its own.
     static constexpr int kKeptRetryMs = 3000;
 
-    explicit TMoneyJournal(std::u16string folder);
+    // Which file of the folder it is: the log, or an earlier version's JSON (read, never written).
+    enum class TStore { Log, EarlierJson };
+
+    explicit TMoneyJournal(std::u16string folder, TStore store = TStore::Log);
     TMoneyJournal(const TMoneyJournal&) = delete;
     TMoneyJournal& operator=(const TMoneyJournal&) = delete;
     // A journal the register acted on but that could not be written is handed to the process,
@@ -145,6 +167,8 @@ public:
     const std::u16string& Folder() const { return FFolder; }
     std::u16string FileName() const;
     std::u16string PreviousFileName() const { return FileName() + kPreviousSuffix; }
+    // The file let go of, so that it can be renamed aside.
+    void Close();
 
     // Takes the register's lock beside the journal (the folder made first), waiting up to waitMs:
     // one money operation at a time on a register, across driver objects and processes. Held
@@ -154,32 +178,42 @@ public:
     // process ("<program>" (процесс N)), and is empty when the lock is held by an operation.
     platform::FileLock::Result Lock(int waitMs, std::u16string& error);
 
-    // Reads the file. No file is an empty journal. A link (or a file with further names) under the
-    // journal's name is read, never written through: the next Save replaces the name with a file of
-    // our own. A file that does not parse (torn, cut short, zeros) is copied aside
-    // (FileName + ".damaged-<time>") and the previous version (PreviousFileName) is written in its
-    // place and read; only when that does not parse either is it set aside too and the journal
-    // starts empty.
+    // Reads the log, which is recovery: frames are replayed up to the first that does not check, a
+    // torn or zero-filled tail is dropped; damage with good frames after it is copied aside
+    // (FileName + ".damaged-<time>"), the records that check are kept and the log compacted. No log:
+    // an empty one is made. A link (or a file with further names) under the log's name is read,
+    // never written through: the next Save replaces the name with a file of our own.
+    // An earlier JSON journal (TStore::EarlierJson) is read as before: one that does not parse is
+    // copied aside and its previous version (PreviousFileName) put in its place and read.
     // Times recorded ahead of the computer's clock (the clock was put back) are taken as now.
     // Returns what was done, for the debug log; empty when nothing was. Raises EInOutError when a
     // file is there but cannot be opened or read for kReadWaitMs (the records in it must not be
-    // lost) or the previous version cannot be put in place, and EMoneyJournalUnknown for a journal
-    // this version does not understand.
+    // lost), and EMoneyJournalUnknown for a journal this version does not understand (a
+    // well-formed log of another format, a record it does not know).
     std::u16string Load();
-    // Writes the whole journal: the version it replaces first to PreviousFileName, then the
-    // journal, each through a temporary file, flushed, renamed over. Raises EInOutError.
-    void Save();
+    // Appends what changed since the last save, a frame a record; durable: flushed with whatever
+    // was appended before it (the step after it must find it after a power cut). Past
+    // kCompactFrames frames, and after a failed write, the live records are written to a new log
+    // that replaces this one instead. Raises EInOutError.
+    void Save(bool durable = true);
     // Keeps what Save could not write in the process, with the register's lock, when this object
     // goes: the next Lock of this journal in the process writes it first, and refuses until it can.
     // A later successful Save drops it. Kept, it is also tried every kKeptRetryMs and when a
     // driver object closes (WriteKeptMoneyJournals), and a note beside it names this process.
     void KeepUnsaved();
+    // After a Save that failed before anything was acted on: a failed flush or a folder's flush may
+    // still leave the change on disk (a record answered while the host is told 1009), so the log is
+    // written back whole as it stood before that save; when even that fails, that version is kept
+    // as KeepUnsaved keeps one, with the lock.
+    void Revert();
     bool Unsaved() const { return FUnsaved.has_value(); }
     // Whether Load changed something the file should be written with (a time taken as now).
     bool Adjusted() const { return FAdjusted; }
 
     // Earlier journals carried into this one.
     const std::vector<TCarriedJournal>& Carried() const { return FCarried; }
+    // When the log was last compacted (local time), as it says; empty when it does not.
+    const std::string& Compacted() const { return FCompacted; }
 
     // The oldest record not settled, or null.
     TMoneyRecord* Pending();
@@ -200,15 +234,28 @@ public:
 private:
     bool AwaitsRetry(const TMoneyRecord& r, int64_t now) const;
     void Clear();
-    void Use(TMoneyJournalFile file, std::string bytes);
+    void Use(TMoneyJournalFile file);
+    std::u16string LoadLog();
+    std::u16string LoadEarlier();
+    // The payloads of a compacted log: the journal's own fields, then every record.
+    std::vector<std::string> LivePayloads() const;
+    void Compact();
 
     std::u16string FFolder;
+    TStore FStore;
     std::vector<TMoneyRecord> FRecords;
     std::vector<TCarriedJournal> FCarried;
     uint64_t FNextId = 1;
-    // The file's content as it stands on disk, to become the previous version at the next save.
-    std::string FOnDisk;
-    std::optional<std::string> FUnsaved;
+    std::unique_ptr<journal::TJournalLog> FLog;
+    // What the log holds of each record and of the carried journals, to append only changes.
+    std::map<uint64_t, std::string> FWritten;
+    std::string FWrittenCarried;
+    std::vector<TCarriedJournal> FCarriedWritten;
+    std::vector<uint64_t> FDropped;  // dropped by Add since the last save
+    bool FUnflushed = false;         // appended, not flushed yet
+    bool FRewrite = false;           // a write failed, or the name is not ours: the next save compacts
+    std::string FCompacted;
+    std::optional<std::vector<std::string>> FUnsaved;
     bool FAdjusted = false;
     platform::FileLock FLock;
 };

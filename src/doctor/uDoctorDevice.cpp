@@ -7,6 +7,7 @@
 
 #include "adapter/uDeviceTime.h"
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
 #include "automation/AutomationObject.h"
 #include "doctor/uDoctorRegister.h"
 #include "automation/Errors.h"
@@ -143,12 +144,18 @@ std::u16string RegisterFolderOfDevice(const std::u16string& journalsRoot, const 
     std::error_code ec;
     for (const auto& dir : fs::directory_iterator(fs::path(journalsRoot), ec)) {
         if (!dir.is_directory(ec)) continue;
-        const std::u16string file = (dir.path() / TMoneyJournal::kFileName).u16string();
-        platform::FileRead read = platform::readFile(file);
-        if (read.State != platform::FileRead::Read) read = platform::readFile(file + TMoneyJournal::kPreviousSuffix);
-        if (read.State != platform::FileRead::Read) continue;
+        TMoneyJournalFile journal;
         try {
-            for (const TMoneyRecord& r : MoneyJournalFromText(read.Bytes).Records)
+            if (fs::exists(dir.path() / TMoneyJournal::kFileName, ec)) {
+                journal = ReadMoneyJournalLog(dir.path() / TMoneyJournal::kFileName).Journal.File;
+            } else {
+                const std::u16string file = (dir.path() / TMoneyJournal::kEarlierFileName).u16string();
+                platform::FileRead read = platform::readFile(file);
+                if (read.State != platform::FileRead::Read) read = platform::readFile(file + TMoneyJournal::kPreviousSuffix);
+                if (read.State != platform::FileRead::Read) continue;
+                journal = MoneyJournalFromText(read.Bytes);
+            }
+            for (const TMoneyRecord& r : journal.Records)
                 // Begun is the local time "yyyy.mm.dd hh:nn:ss": it sorts as it reads.
                 if (r.Device == deviceId && (found.empty() || r.Begun > newest)) {
                     found = platform::includeTrailingPathDelimiter(dir.path().u16string());

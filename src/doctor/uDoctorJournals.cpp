@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
 #include "adapter/uReceiptLines.h"
 #include "automation/DateTime.h"
 #include "automation/Errors.h"
@@ -66,36 +67,63 @@ void checkRecords(const std::u16string& reg, const TMoneyJournalFile& journal, i
 // the copies set aside beside it.
 void checkRegister(const fs::path& folder, int64_t now, TDoctorFindings& findings) {
     const std::u16string reg = folder.filename().u16string();
-    const std::u16string file = (folder / TMoneyJournal::kFileName).u16string();
-    platform::FileRead read = platform::readFile(file);
-    if (read.State == platform::FileRead::Missing) read = platform::readFile(file + TMoneyJournal::kPreviousSuffix);
-    if (read.State == platform::FileRead::Failed) {
+    const auto newer = [&](const EMoneyJournalUnknown& e) {
         findings.push_back({kCheck, TDoctorLevel::dlWarning,
-                            u"ККТ " + reg + u": журнал " + file + u" не читается: " + read.Error +
+                            u"ККТ " + reg + u": журнал записан более новой версией драйвера (" + e.message() +
+                                u"); эта версия не проводит по нему денежных операций.",
+                            u"поставьте на этот компьютер ту же версию драйвера, что и на других, работающих с этой ККТ."});
+    };
+    const auto unreadable = [&](const std::u16string& file, const std::u16string& error) {
+        findings.push_back({kCheck, TDoctorLevel::dlWarning,
+                            u"ККТ " + reg + u": журнал " + file + u" не читается: " + error +
                                 u". Денежные операции на этой ККТ будут отклонены, пока он недоступен.",
                             u"закройте программу, которая держит файл; если это антивирус, добавьте папку журналов в его "
                             u"исключения."});
-    } else if (read.State == platform::FileRead::Read) {
+    };
+    const std::u16string log = (folder / TMoneyJournal::kFileName).u16string();
+    if (platform::checkOwnFile(log).State != platform::OwnFileCheck::Missing) {
         try {
-            checkRecords(reg, MoneyJournalFromText(read.Bytes), now, findings);
+            const TMoneyJournalLogRead read = ReadMoneyJournalLog(folder / TMoneyJournal::kFileName);
+            checkRecords(reg, read.Journal.File, now, findings);
+            if (read.Recovery.Damaged())
+                findings.push_back({kCheck, TDoctorLevel::dlWarning,
+                                    u"ККТ " + reg + u": журнал " + log +
+                                        u" повреждён в середине; при следующей операции драйвер отложит его копию и "
+                                        u"продолжит с записями, которые читаются.",
+                                    u"передайте папку " + folder.u16string() + u" в поддержку."});
         } catch (const EMoneyJournalUnknown& e) {
-            findings.push_back({kCheck, TDoctorLevel::dlWarning,
-                                u"ККТ " + reg + u": журнал записан более новой версией драйвера (" + e.message() +
-                                    u"); эта версия не проводит по нему денежных операций.",
-                                u"поставьте на этот компьютер ту же версию драйвера, что и на других, работающих с этой ККТ."});
+            newer(e);
         } catch (const EError& e) {
-            findings.push_back({kCheck, TDoctorLevel::dlWarning,
-                                u"ККТ " + reg + u": журнал " + file + u" повреждён (" + e.message() +
-                                    u"); при следующей операции драйвер отложит его и продолжит по предыдущей версии.",
-                                u"передайте папку " + folder.u16string() + u" в поддержку."});
+            unreadable(log, e.message());
+        }
+    } else {
+        // Not carried into a log yet: the JSON of an earlier version, or the previous version of it.
+        const std::u16string file = (folder / TMoneyJournal::kEarlierFileName).u16string();
+        platform::FileRead read = platform::readFile(file);
+        if (read.State == platform::FileRead::Missing) read = platform::readFile(file + TMoneyJournal::kPreviousSuffix);
+        if (read.State == platform::FileRead::Failed) {
+            unreadable(file, read.Error);
+        } else if (read.State == platform::FileRead::Read) {
+            try {
+                checkRecords(reg, MoneyJournalFromText(read.Bytes), now, findings);
+            } catch (const EMoneyJournalUnknown& e) {
+                newer(e);
+            } catch (const EError& e) {
+                findings.push_back({kCheck, TDoctorLevel::dlWarning,
+                                    u"ККТ " + reg + u": журнал " + file + u" повреждён (" + e.message() +
+                                        u"); при следующей операции драйвер отложит его и продолжит по предыдущей версии.",
+                                    u"передайте папку " + folder.u16string() + u" в поддержку."});
+            }
         }
     }
     std::vector<std::u16string> damaged;
     std::error_code ec;
-    const std::u16string stem = std::u16string(TMoneyJournal::kFileName) + u".";
     for (const auto& e : fs::directory_iterator(folder, ec)) {
         const std::u16string name = e.path().filename().u16string();
-        if (name.rfind(stem + u"damaged-", 0) == 0 || name.rfind(stem + u"prev.damaged-", 0) == 0) damaged.push_back(name);
+        for (const char16_t* file : {TMoneyJournal::kFileName, TMoneyJournal::kEarlierFileName}) {
+            const std::u16string stem = std::u16string(file) + u".";
+            if (name.rfind(stem + u"damaged-", 0) == 0 || name.rfind(stem + u"prev.damaged-", 0) == 0) damaged.push_back(name);
+        }
     }
     std::sort(damaged.begin(), damaged.end());
     for (const std::u16string& name : damaged)

@@ -68,11 +68,12 @@ private:
 };
 
 HANDLE openHandle(const fs::path& path, DWORD disposition, TAccess access) {
-    // The writer shares reading and deleting, a reader everything: a reader (fr-doctor, an
-    // antivirus) never blocks the driver.
+    // Everything shared: a reader (fr-doctor, an antivirus) never blocks the driver, and the
+    // register's lock, not the file, keeps writers apart (a journal read again in the same process
+    // while one holds it open opens beside it).
     const bool read = access == TAccess::Read;
     return CreateFileW(path.c_str(), read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_DELETE | (read ? FILE_SHARE_WRITE : 0), nullptr, disposition,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -83,7 +84,15 @@ public:
         if (h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
             return nullptr;
         if (h == INVALID_HANDLE_VALUE) raise("cannot open", path);
-        return std::make_unique<TWin32File>(h, path);
+        auto file = std::make_unique<TWin32File>(h, path);
+        // A file whose deletion is pending (another program holds it so) goes when the last handle
+        // closes: what is read or appended there is lost, so it is not there to be opened.
+        FILE_STANDARD_INFO info{};
+        if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) && info.DeletePending) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            raise("cannot open (its deletion is pending)", path);
+        }
+        return file;
     }
     std::unique_ptr<TJournalFile> Create(const fs::path& path) override {
         HANDLE h = openHandle(path, CREATE_NEW, TAccess::Append);

@@ -54,6 +54,12 @@ TRecovery TJournalLog::Read(const fs::path& path, std::vector<std::string>& payl
     return r;
 }
 
+TRecovery TJournalLog::Replay(std::string_view bytes, std::vector<std::string>& payloads) {
+    TRecovery r;
+    replay(bytes, r, payloads);
+    return r;
+}
+
 TRecovery TJournalLog::Open(std::vector<std::string>& payloads) {
     FFile.reset();
     FFrames = FSize = 0;

@@ -46,6 +46,8 @@ public:
     // Reads the log without changing anything (fr-cli, fr-doctor): its payloads in order.
     static TRecovery Read(const std::filesystem::path& path, std::vector<std::string>& payloads,
                           TJournalFiles& files = SystemJournalFiles());
+    // The same from a log's bytes read some other way (a name that is not a file of ours).
+    static TRecovery Replay(std::string_view bytes, std::vector<std::string>& payloads);
 
     // Reads the log for appending: its payloads in order, and what recovery found. No log: an
     // empty one is made (durably, as a compaction makes one). A torn tail is cut off. A log of

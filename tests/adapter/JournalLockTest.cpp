@@ -98,10 +98,11 @@ struct stat statOf(const fs::path& p) {
 
 // A sale whose journal cannot be written after the register made the receipt: kept in memory.
 void keepAJournal(Host& h, ScriptedRegister& reg, const fs::path& blocker) {
+    const CompactingEverySave compacting;
     bool blocked = false;
     h.fake->onCall = [&reg, &blocked, blocker, inner = h.fake->onCall](const RecordedCall& c) {
         inner(c);
-        // A folder under the temporary file's name: no new journal can be made.
+        // A folder under the new log's name: no log can be written.
         if (c.name == u"endFiscalReceipt" && !blocked) blocked = fs::create_directories(blocker / "x");
     };
     ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
@@ -186,12 +187,12 @@ TEST(JournalLock, AJournalKeptInMemoryReachesTheDiskWithoutAnotherOperation) {
         Host h;
         ScriptedRegister reg(*h.fake);
         const fs::path folder = journalFile(h.journal).parent_path();
-        keepAJournal(h, reg, folder / "money-journal.json.tmp");
+        keepAJournal(h, reg, journalBlocker(folder));
         EXPECT_TRUE(MoneyJournalsKept());
         EXPECT_TRUE(fs::exists(folder / "money-journal.holder"));
         EXPECT_FALSE(onDisk(folder));
 
-        fs::remove_all(folder / "money-journal.json.tmp");
+        fs::remove_all(journalBlocker(folder));
         if (c.close) {
             EXPECT_EQ(h.obj.call(u"Close"), Variant(true));
             EXPECT_TRUE(onDisk(folder));
@@ -213,7 +214,7 @@ TEST(JournalLock, AnotherProcessIsRefusedNamingTheHolder) {
     Host h;
     ScriptedRegister reg(*h.fake);
     const fs::path folder = journalFile(h.journal).parent_path();
-    keepAJournal(h, reg, folder / "money-journal.json.tmp");
+    keepAJournal(h, reg, journalBlocker(folder));
 
     const HelperRun refused = runHelper({"sale", h.journal.path.string()});
     ASSERT_EQ(refused.code, 0) << refused.out;
@@ -224,7 +225,7 @@ TEST(JournalLock, AnotherProcessIsRefusedNamingTheHolder) {
     EXPECT_NE(refused.out.find(u8(fs::path(self).filename().u16string())), std::string::npos) << refused.out;
     EXPECT_NE(refused.out.find("держит в памяти"), std::string::npos) << refused.out;
 
-    fs::remove_all(folder / "money-journal.json.tmp");
+    fs::remove_all(journalBlocker(folder));
     ASSERT_EQ(WriteKeptMoneyJournals(), 0u);
     const HelperRun sold = runHelper({"sale", h.journal.path.string()});
     EXPECT_EQ(firstLine(sold.out), "0") << sold.out;

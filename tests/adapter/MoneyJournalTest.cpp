@@ -8,6 +8,8 @@
 #include "ScriptedRegister.h"
 #include "adapter/uInDataFingerprint.h"
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
+#include "journal/JournalFrame.h"
 #include "dispatch/uDebugLog.h"
 #include "platform/Platform.h"
 #include "support/PlantedLink.h"
@@ -171,9 +173,9 @@ TEST(MoneyJournal, ItBelongsToTheRegisterAndEarlierDeviceJournalsAreCarriedOver)
         EXPECT_EQ(reg.printed, 0);
         EXPECT_EQ(h.out.array().at(1), Variant(4));
         const fs::path expected =
-            journals / (serial ? "SN-0012345678" : u8(MoneyJournalFolderOfDevice(u"dev-1"))) / "money-journal.json";
+            journals / (serial ? "SN-0012345678" : u8(MoneyJournalFolderOfDevice(u"dev-1"))) / "money-journal.log";
         EXPECT_TRUE(fs::exists(expected)) << expected;
-        EXPECT_EQ(fs::path(h.driver->JournalFolder()) / "money-journal.json", expected);
+        EXPECT_EQ(fs::path(h.driver->JournalFolder()) / "money-journal.log", expected);
         EXPECT_FALSE(fs::exists(old));
         EXPECT_TRUE(h.driver->logged("перенесён в журнал ККТ"));
         TMoneyJournal now(h.driver->JournalFolder());
@@ -195,11 +197,12 @@ TEST(MoneyJournal, ItBelongsToTheRegisterAndEarlierDeviceJournalsAreCarriedOver)
 #endif
 }
 
-// Anyone who may write in the journal's folder can lay links under the journal's name and under
-// its temporary file's: the sale goes on, neither linked file changes, the journal is a file of
-// its own again, and the debug log tells what was found.
+// Anyone who may write in the journal's folder can lay links under the log's name and under its
+// new file's: the sale goes on, neither linked file changes, the log is a file of its own again,
+// and the debug log tells what was found.
 TEST(MoneyJournal, LinksLaidAsTheJournalOrItsTemporaryFileAreNeverFollowed) {
-    const std::string elses = "{\"format\": 1, \"next\": 7, \"records\": []}\n";
+    // A log whose records are numbered on from 7, and anything.
+    const std::string elses[] = {journal::FileHeaderBytes() + journal::FrameBytes(MoneyHeadPayload(7, {}, "")), "else\n"};
     for (LinkKind kind : {LinkKind::Hard, LinkKind::Symbolic}) {
         SCOPED_TRACE(linkKindName(kind));
         TempFolder others;
@@ -209,10 +212,10 @@ TEST(MoneyJournal, LinksLaidAsTheJournalOrItsTemporaryFileAreNeverFollowed) {
         fs::create_directories(file.parent_path());
         std::string why;
         bool planted = true;
-        for (const char* name : {"journal", "temporary"}) {
-            writeText(others.path / name, elses);
-            planted = planted && plantLink(kind, others.path / name,
-                                           std::string(name) == "journal" ? file : fs::path(file.string() + ".tmp"), why);
+        for (int i : {0, 1}) {
+            const fs::path target = others.path / std::to_string(i);
+            writeText(target, elses[i]);
+            planted = planted && plantLink(kind, target, i == 0 ? file : fs::path(file.string() + ".new"), why);
         }
         if (!planted) {
             std::cout << "[ SKIPPED  ] " << why << "\n";
@@ -220,13 +223,12 @@ TEST(MoneyJournal, LinksLaidAsTheJournalOrItsTemporaryFileAreNeverFollowed) {
         }
         EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0);
         EXPECT_EQ(reg.printed, 1);
-        for (const char* name : {"journal", "temporary"})
-            EXPECT_EQ(platform::readWholeFile((others.path / name).u16string()), elses) << name;
+        for (int i : {0, 1}) EXPECT_EQ(platform::readWholeFile((others.path / std::to_string(i)).u16string()), elses[i]) << i;
         EXPECT_EQ(platform::checkOwnFile(file.u16string()).State, platform::OwnFileCheck::Own);
         EXPECT_TRUE(h.driver->logged("Под именем журнала денежных операций"));
         TMoneyJournal fresh(file.parent_path().u16string());
         EXPECT_EQ(u8(fresh.Load()), "");
-        ASSERT_EQ(fresh.Records().size(), 1u);  // this sale's record: the linked file held none
+        ASSERT_EQ(fresh.Records().size(), 1u);  // this sale's record: the linked log held none
         EXPECT_EQ(fresh.Records()[0].Id, 7u);   // but its records were read, numbering included
     }
 }

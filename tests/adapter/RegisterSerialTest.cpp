@@ -136,7 +136,7 @@ TEST(RegisterSerial, ARegisterSwappedOnThePortIsSeenAtOnce) {
     h.fake->values[u"SN"] = Variant(u"9900000002");
     ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
     EXPECT_EQ(reg.printed, 2);
-    EXPECT_TRUE(fs::exists(h.journal.path / "SN-9900000002" / "money-journal.json"));
+    EXPECT_TRUE(fs::exists(h.journal.path / "SN-9900000002" / "money-journal.log"));
     EXPECT_TRUE(h.driver->logged("теперь ККТ с номером 9900000002")) << h.driver->log();
 
     // The end is carried out, its answer lost, and the register swapped at that moment.
@@ -154,7 +154,7 @@ TEST(RegisterSerial, ARegisterSwappedOnThePortIsSeenAtOnce) {
     TMoneyJournal first((h.journal.path / "SN-9900000002").u16string());
     first.Load();
     EXPECT_EQ(first.Records().back().State, TMoneyState::msUnknown);
-    EXPECT_FALSE(fs::exists(h.journal.path / "SN-9900000003" / "money-journal.json"));
+    EXPECT_FALSE(fs::exists(h.journal.path / "SN-9900000003" / "money-journal.log"));
 }
 
 // Any answer to SN makes a folder every file system takes, of that number alone; one that is
@@ -180,7 +180,7 @@ TEST(RegisterSerial, AnySerialNumberMakesAFolderOfItsOwn) {
         h.fake->values[u"SN"] = Variant(answered);
         enable(h);
         ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0) << h.description();
-        EXPECT_TRUE(fs::exists(h.journal.path / folder / "money-journal.json")) << folder;
+        EXPECT_TRUE(fs::exists(h.journal.path / folder / "money-journal.log")) << folder;
         for (char c : folder) EXPECT_TRUE(c > ' ' && std::string("<>:\"/\\|?*").find(c) == std::string::npos) << folder;
         EXPECT_NE(folder.back(), '.');
     }
@@ -206,12 +206,9 @@ TEST(RegisterSerial, AJournalUnderAnEarlierNameIsCarriedOnceUnderItsLock) {
     h.fake->values[u"SN"] = Variant(u"ab-1");
     const fs::path earlier = h.journal.path / "SN-ab-1";
     const Variant sale = saleInData(10);
-    const TMoneyRecord done = unansweredSale(sale, 7, 3, u"ab-1");
-    {
-        TMoneyJournal journal(earlier.u16string());
-        journal.Add(done);
-        journal.Save();
-    }
+    TMoneyRecord done = unansweredSale(sale, 7, 3, u"ab-1");
+    done.Id = 1;
+    writeText(earlier / "money-journal.json", MoneyJournalToText({2, {done}, {}}));  // as that version wrote it
     enable(h);
     {
         // Another host carrying it right now.
@@ -226,5 +223,5 @@ TEST(RegisterSerial, AJournalUnderAnEarlierNameIsCarriedOnceUnderItsLock) {
     EXPECT_EQ(reg.printed, 0);  // the retry answered from the carried record
     EXPECT_EQ(h.out.array().at(1), Variant(3));
     EXPECT_FALSE(fs::exists(earlier / "money-journal.json"));
-    EXPECT_TRUE(fs::exists(h.journal.path / "SN-%0061%0062-1" / "money-journal.json"));
+    EXPECT_TRUE(fs::exists(h.journal.path / "SN-%0061%0062-1" / "money-journal.log"));
 }

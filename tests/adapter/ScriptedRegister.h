@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include "DriverHost.h"
 #include "adapter/uInDataFingerprint.h"
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
+#include "journal/JournalLog.h"
 #include "automation/Errors.h"
 #include "platform/Platform.h"
 
@@ -228,7 +231,29 @@ inline void writeText(const std::filesystem::path& p, const std::string& text) {
 }
 
 inline std::filesystem::path journalFile(const TempFolder& root, const std::string& serial = "0012345678") {
-    return root.path / ("SN-" + serial) / "money-journal.json";
+    return root.path / ("SN-" + serial) / "money-journal.log";
+}
+
+// Every save of the money journal compacts its log while this lives: a folder laid under the new
+// log's name (journalBlocker) then refuses every write, as a full or failing disk would.
+struct CompactingEverySave {
+    CompactingEverySave() { SetMoneyJournalCompactFrames(0); }
+    ~CompactingEverySave() { SetMoneyJournalCompactFrames(TMoneyJournal::kCompactFrames); }
+    CompactingEverySave(const CompactingEverySave&) = delete;
+    CompactingEverySave& operator=(const CompactingEverySave&) = delete;
+};
+inline std::filesystem::path journalBlocker(const std::filesystem::path& folder) { return folder / "money-journal.log.new"; }
+
+// The journal's records changed by `edit`, as a person or another program might: written back as
+// a log of their own.
+inline void editJournal(const std::filesystem::path& file, const std::function<void(TMoneyRecord&)>& edit) {
+    TMoneyJournalFile j = ReadMoneyJournalLog(file).Journal.File;
+    std::vector<std::string> live{MoneyHeadPayload(j.Next, j.Carried, "")};
+    for (TMoneyRecord& r : j.Records) {
+        edit(r);
+        live.push_back(MoneyRecordPayload(r));
+    }
+    journal::TJournalLog(file).Compact(live);
 }
 
 }  // namespace fr::test

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 
@@ -53,18 +54,12 @@ Variant retyped(double price) {
     return v;
 }
 
-// Moves every time the journal's file records ("lostAt", "knownAt") by so many seconds.
+// Moves every time the journal records ("lostAt", "knownAt") by so many seconds.
 void shiftTimes(const fs::path& file, int64_t seconds) {
-    const auto read = platform::readWholeFile(file.u16string());
-    ASSERT_TRUE(read) << file;
-    std::string text = *read;
-    for (const std::string field : {"\"lostAt\": ", "\"knownAt\": "})
-        for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at)) {
-            at += field.size();
-            const size_t end = text.find_first_of(",\n}", at);
-            text.replace(at, end - at, std::to_string(std::stoll(text.substr(at, end - at)) + seconds));
-        }
-    std::ofstream(file, std::ios::binary) << text;
+    editJournal(file, [&](TMoneyRecord& r) {
+        for (int64_t* t : {&r.LostAt, &r.KnownAt})
+            if (*t) *t += seconds;
+    });
 }
 
 }  // namespace
@@ -245,10 +240,15 @@ TEST(SettlingRules, AJournalThatCannotBeReadOrWrittenRefusesTheOperation) {
         ASSERT_TRUE(read) << file;
         const std::string kept = *read;
         std::function<void()> release;
+        std::unique_ptr<CompactingEverySave> compacting;
         if (std::string(what) == "the journal cannot be written") {
-            // A folder under the temporary file's name: the new journal cannot be made.
-            fs::create_directories(folder / "money-journal.json.tmp" / "x");
-            release = [&] { fs::remove_all(folder / "money-journal.json.tmp"); };
+            // A folder under the new log's name, and every save a compaction: nothing can be written.
+            compacting = std::make_unique<CompactingEverySave>();
+            fs::create_directories(journalBlocker(folder) / "x");
+            release = [&] {
+                fs::remove_all(journalBlocker(folder));
+                compacting.reset();
+            };
         } else {
 #ifdef _WIN32
             HANDLE held = CreateFileW(file.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -369,12 +369,10 @@ TEST(SettlingRules, ARecordOfAnotherRegisterIsNeverSettledAgainstThisOne) {
     ASSERT_EQ(h.call(u"PrintReceipt", saleInData(10)), 3011);
     reg.down = false;
     // The same journal read again as if another register had made its record.
-    const fs::path file = fs::path(h.driver->JournalFolder()) / "money-journal.json";
-    const auto read = platform::readWholeFile(file.u16string());
-    ASSERT_TRUE(read) << file;
-    std::string text = *read;
-    text.replace(text.find("0012345678"), 10, "9900000001");
-    std::ofstream(file, std::ios::binary) << text;
+    const fs::path file = fs::path(h.driver->JournalFolder()) / "money-journal.log";
+    editJournal(file, [](TMoneyRecord& r) {
+        if (r.Id == 1) r.Serial = u"9900000001";
+    });
     // The counters here stand one above the record's baseline, as if it had been made: not believed.
     h.fake->calls.clear();
     EXPECT_EQ(h.call(u"PrintReceipt", saleInData(10)), 0);

@@ -67,7 +67,7 @@ struct Register {
         r.Begun = "2026.12.01 10:00:00";
         file.Records.push_back(r);
         file.Next = 2;
-        journals.write(fs::path("SN-0099") / u8(TMoneyJournal::kFileName), MoneyJournalToText(file));
+        journals.write(fs::path("SN-0099") / u8(TMoneyJournal::kEarlierFileName), MoneyJournalToText(file));  // not carried yet
     }
     TDoctorFindings check(std::vector<TSettingOption> options = {{u"ModelIndex", u"8"}, {u"PortNumber", u"3"}}) {
         return CheckDevice(u"Касса 1", MergeDeviceSettings(options, nullptr, u""), root(), opener);

@@ -6,6 +6,8 @@
 
 #include "support/TempFolder.h"
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
+#include "journal/JournalFrame.h"
 #include "automation/Text.h"
 #include "doctor/uDoctorJournals.h"
 
@@ -39,11 +41,11 @@ TMoneyRecord Unanswered(uint64_t id, int64_t ago) {
     return r;
 }
 
+// The register's log holding these records.
 void WriteJournal(const TempFolder& root, const char* reg, std::vector<TMoneyRecord> records) {
-    TMoneyJournalFile file;
-    file.Records = std::move(records);
-    file.Next = file.Records.size() + 1;
-    root.write(std::filesystem::path(reg) / u8(TMoneyJournal::kFileName), MoneyJournalToText(file));
+    std::string log = journal::FileHeaderBytes() + journal::FrameBytes(MoneyHeadPayload(records.size() + 1, {}, ""));
+    for (const TMoneyRecord& r : records) log += journal::FrameBytes(MoneyRecordPayload(r));
+    root.write(std::filesystem::path(reg) / u8(TMoneyJournal::kFileName), log);
 }
 
 std::string Report(const TDoctorFindings& findings) {
@@ -121,6 +123,12 @@ TEST(Journals, DamagedJournalsAreReported) {
     root.write("SN-1/money-journal.json", std::string(64, '\0'));  // torn: zeros
     root.write("SN-1/money-journal.json.damaged-20270115-100000", "{");
     root.write("SN-2/money-journal.json", "{\"format\": 99, \"records\": []}");  // a newer driver's
+    // Logs: a frame damaged with a good one after it; a well-formed header of a newer format.
+    const std::string frame = journal::FrameBytes(MoneyRecordPayload(Record(1, TMoneyKind::mkReceipt, TMoneyState::msSettled)));
+    std::string flipped = frame;
+    flipped[journal::kFrameHeaderSize + 2] ^= 1;
+    root.write("SN-3/money-journal.log", journal::FileHeaderBytes() + flipped + frame);
+    root.write("SN-4/money-journal.log", journal::FileHeaderBytes(4));
     const TDoctorFindings findings = CheckJournals(root.text(), kNow);
     SCOPED_TRACE(Report(findings));
     const std::vector<TDoctorFinding> one = About(findings, u"SN-1");
@@ -132,6 +140,13 @@ TEST(Journals, DamagedJournalsAreReported) {
     ASSERT_EQ(two.size(), 1u);
     EXPECT_EQ(two[0].Level, TDoctorLevel::dlWarning);
     EXPECT_NE(two[0].Text.find(u"более новой версией"), std::u16string::npos);
+    const std::vector<TDoctorFinding> three = About(findings, u"SN-3");
+    ASSERT_FALSE(three.empty());
+    EXPECT_EQ(three.back().Level, TDoctorLevel::dlWarning);
+    EXPECT_NE(three.back().Text.find(u"повреждён в середине"), std::u16string::npos);
+    const std::vector<TDoctorFinding> four = About(findings, u"SN-4");
+    ASSERT_EQ(four.size(), 1u);
+    EXPECT_NE(four[0].Text.find(u"более новой версией"), std::u16string::npos);
 }
 
 TEST(Journals, TheDriversFoldersAreUnderItsCommonFolder) {

@@ -1,7 +1,8 @@
 // fr-cli journal [--dir=FOLDER] [SERIAL]: the money journals as support reads them: one line per
 // record with its kind, sum, state and verdict, the numbers the host got, when, and which device
-// ID made it; for a damaged journal the previous version the driver falls back to, and the copies
-// set aside. Only reads: nothing is set aside or rewritten.
+// ID made it; of the log, the frames recovery would set aside and its last compaction; for an
+// earlier version's JSON not carried into a log yet, the previous version the driver falls back to
+// when it is damaged; and the copies set aside. Only reads: nothing is set aside or rewritten.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "CliCommand.h"
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
 #include "adapter/uReceiptLines.h"
 #include "automation/DateTime.h"
 #include "automation/Errors.h"
@@ -56,14 +58,52 @@ std::string line(const fr::TMoneyRecord& r, int64_t now) {
     return s;
 }
 
-// The records of one version of a journal; false with the reason on stderr when there are none
-// to show: it is missing, cannot be read, does not parse or is not understood.
-bool showFile(const fs::path& file, bool quietWhenMissing = false) {
+void showRecords(const fr::TMoneyJournalFile& journal) {
+    if (journal.Records.empty()) std::printf("  записей нет\n");
+    const int64_t now = fr::MoneyClockNow();
+    for (const fr::TMoneyRecord& r : journal.Records) std::printf("  %s\n", line(r, now).c_str());
+    for (const fr::TCarriedJournal& c : journal.Carried)
+        std::printf("  перенесён журнал прежней версии %s (записи до №%llu)\n", u8(c.From).c_str(),
+                    static_cast<unsigned long long>(c.UpTo));
+}
+
+// The log: its records, what recovery would drop or set aside, its last compaction.
+bool showLog(const fs::path& file) {
+    fr::TMoneyJournalLogRead read;
+    try {
+        read = fr::ReadMoneyJournalLog(file);
+    } catch (const fr::EMoneyJournalUnknown& e) {
+        std::fprintf(stderr, "fr-cli journal: %s: не понятен этой версии (%s); драйвер этой версии его не тронет\n",
+                     u8(file.u16string()).c_str(), u8(e.message()).c_str());
+        return false;
+    } catch (const fr::EError& e) {
+        std::fprintf(stderr, "fr-cli journal: %s: %s\n", u8(file.u16string()).c_str(), u8(e.message()).c_str());
+        return false;
+    }
+    const fr::journal::TRecovery& r = read.Recovery;
+    if (r.Missing) {
+        std::fprintf(stderr, "fr-cli journal: %s: журнала нет\n", u8(file.u16string()).c_str());
+        return false;
+    }
+    showRecords(read.Journal.File);
+    std::printf("  кадров: %llu; последнее сжатие: %s\n", static_cast<unsigned long long>(r.Frames),
+                read.Journal.Compacted.empty() ? "не записано" : read.Journal.Compacted.c_str());
+    if (r.TornTail)
+        std::printf("  недописанный конец: %llu байт (прерванная запись), драйвер его отбросит\n",
+                    static_cast<unsigned long long>(r.TornTail));
+    for (const fr::journal::TRecovery::TDamage& d : r.Damage)
+        std::printf("  повреждено: %llu байт с %llu; драйвер отложит копию журнала и продолжит с записями, которые читаются\n",
+                    static_cast<unsigned long long>(d.Length), static_cast<unsigned long long>(d.Offset));
+    return true;
+}
+
+// The records of one version of an earlier JSON journal; false with the reason on stderr when there
+// are none to show: it is missing, cannot be read, does not parse or is not understood.
+bool showFile(const fs::path& file) {
     const fr::platform::FileRead read = fr::platform::readFile(file.u16string());
     if (read.State != fr::platform::FileRead::Read) {
-        if (read.State != fr::platform::FileRead::Missing || !quietWhenMissing)
-            std::fprintf(stderr, "fr-cli journal: %s: %s\n", u8(file.u16string()).c_str(),
-                         read.State == fr::platform::FileRead::Missing ? "журнала нет" : u8(read.Error).c_str());
+        std::fprintf(stderr, "fr-cli journal: %s: %s\n", u8(file.u16string()).c_str(),
+                     read.State == fr::platform::FileRead::Missing ? "журнала нет" : u8(read.Error).c_str());
         return false;
     }
     fr::TMoneyJournalFile journal;
@@ -77,35 +117,46 @@ bool showFile(const fs::path& file, bool quietWhenMissing = false) {
         std::fprintf(stderr, "fr-cli journal: %s: повреждён (%s)\n", u8(file.u16string()).c_str(), u8(e.message()).c_str());
         return false;
     }
-    if (journal.Records.empty()) std::printf("  записей нет\n");
-    const int64_t now = fr::MoneyClockNow();
-    for (const fr::TMoneyRecord& r : journal.Records) std::printf("  %s\n", line(r, now).c_str());
-    for (const fr::TCarriedJournal& c : journal.Carried)
-        std::printf("  перенесён журнал прежней версии %s (записи до №%llu)\n", u8(c.From).c_str(),
-                    static_cast<unsigned long long>(c.UpTo));
+    showRecords(journal);
     return true;
 }
 
-// One register's journal, the previous version the driver would fall back to when it is damaged,
-// and the copies set aside or carried over beside it.
+bool hasJournal(const fs::path& folder) {
+    return fs::exists(folder / fr::TMoneyJournal::kFileName) || fs::exists(folder / fr::TMoneyJournal::kEarlierFileName) ||
+           fs::exists(folder / (std::u16string(fr::TMoneyJournal::kEarlierFileName) + fr::TMoneyJournal::kPreviousSuffix));
+}
+
+// One register's journal: the log, or the earlier JSON the driver will carry into it (and the
+// previous version it falls back to when that is damaged); and the copies set aside or carried over
+// beside it.
 bool show(const fs::path& folder) {
-    const fs::path file = folder / fr::TMoneyJournal::kFileName;
-    std::printf("%s (%s)\n", u8(folder.filename().u16string()).c_str(), u8(file.u16string()).c_str());
-    bool shown = showFile(file);
-    if (!shown) {
-        const fs::path previous = fs::path(file.u16string() + fr::TMoneyJournal::kPreviousSuffix);
-        std::printf("  предыдущая версия (%s), по которой драйвер продолжит:\n", u8(previous.u16string()).c_str());
-        shown = showFile(previous);
+    const fs::path log = folder / fr::TMoneyJournal::kFileName;
+    bool shown;
+    if (fs::exists(log) || !hasJournal(folder)) {
+        std::printf("%s (%s)\n", u8(folder.filename().u16string()).c_str(), u8(log.u16string()).c_str());
+        shown = showLog(log);
+    } else {
+        const fs::path file = folder / fr::TMoneyJournal::kEarlierFileName;
+        std::printf("%s (%s, прежний формат: будет перенесён в журнал ККТ)\n", u8(folder.filename().u16string()).c_str(),
+                    u8(file.u16string()).c_str());
+        shown = showFile(file);
+        if (!shown) {
+            const fs::path previous = fs::path(file.u16string() + fr::TMoneyJournal::kPreviousSuffix);
+            std::printf("  предыдущая версия (%s), по которой драйвер продолжит:\n", u8(previous.u16string()).c_str());
+            shown = showFile(previous);
+        }
     }
     std::vector<std::string> copies;
     std::error_code ec;
-    const std::string stem = u8(fr::TMoneyJournal::kFileName) + ".";
     for (const auto& e : fs::directory_iterator(folder, ec)) {
         const std::string name = u8(e.path().filename().u16string());
-        if (name.rfind(stem + "damaged-", 0) == 0 || name.rfind(stem + "prev.damaged-", 0) == 0)
-            copies.push_back("  отложен как повреждённый: " + name);
-        else if (name.rfind(stem + "carried-", 0) == 0)
-            copies.push_back("  перенесён в журнал ККТ: " + name);
+        for (const char16_t* journal : {fr::TMoneyJournal::kFileName, fr::TMoneyJournal::kEarlierFileName}) {
+            const std::string stem = u8(journal) + ".";
+            if (name.rfind(stem + "damaged-", 0) == 0 || name.rfind(stem + "prev.damaged-", 0) == 0)
+                copies.push_back("  отложен как повреждённый: " + name);
+            else if (name.rfind(stem + "carried-", 0) == 0)
+                copies.push_back("  перенесён в журнал ККТ: " + name);
+        }
     }
     std::sort(copies.begin(), copies.end());
     for (const std::string& c : copies) std::printf("%s\n", c.c_str());
@@ -126,9 +177,7 @@ int Journal(const fs::path& root, const std::string& serial) {
     std::vector<fs::path> folders;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(root, ec))
-        if (fs::exists(e.path() / fr::TMoneyJournal::kFileName) ||
-            fs::exists(e.path() / (std::u16string(fr::TMoneyJournal::kFileName) + fr::TMoneyJournal::kPreviousSuffix)))
-            folders.push_back(e.path());
+        if (hasJournal(e.path())) folders.push_back(e.path());
     if (folders.empty()) {
         std::fprintf(stderr, "fr-cli journal: в \"%s\" журналов нет\n", u8(root.u16string()).c_str());
         return 1;

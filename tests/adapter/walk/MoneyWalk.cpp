@@ -14,6 +14,7 @@
 
 #include "WalkRoot.h"
 #include "WalkStrike.h"
+#include "adapter/uMoneyJournal.h"
 
 using namespace fr;
 using namespace fr::walk;
@@ -70,6 +71,11 @@ using TJudge = std::function<void(TStrikeKind, const std::vector<TStrikeFaults>&
 // Strikes every step of the scenario every way of `kinds` and hands what each kind found to `judge`.
 void walkScenario(const TWalkScenario& s, std::initializer_list<TStrikeKind> kinds, const TJudge& judge) {
     const auto walkStarted = std::chrono::steady_clock::now();
+    // Every process of the walk is forked from here.
+    SetMoneyJournalCompactFrames(s.CompactFrames);
+    struct TRestore {
+        ~TRestore() { SetMoneyJournalCompactFrames(TMoneyJournal::kCompactFrames); }
+    } restore;
     const TWalkRoot root;
     const TWalkFolders& work = root.Work;
     TStrikePlan::Get().SetJournalRoot(work.Journals.string() + "/");
@@ -122,26 +128,18 @@ TEST_P(MoneyWalk, EveryStepStruckEveryWay) {
     });
 }
 
-// Today's journal where folders are never flushed (Windows offers no folder flush through the
-// calls the driver makes; under Wine the rename is made by its server and nothing flushes it): a
-// power cut after a save's rename, before the folder reaches the disk, brings back the journal as
-// it was before the operation, and the retry prints again. A known fault, kept in sight until the
-// append-only log replaces the rewritten file: a strike finds that or nothing.
-TEST_P(MoneyWalk, PowerCutWithFoldersNeverFlushedOnlyPrintsTwice) {
+// Where folders are never flushed (Windows offers no folder flush through the calls the driver
+// makes; under Wine the rename is made by its server and nothing flushes it), a power cut undoes
+// every rename since the last one that reached the disk. The log is never renamed but when it is
+// compacted: on every money path that does not compact, a strike finds nothing. (A compaction there
+// is what a power cut can still undo: docs/money-journal.md.)
+TEST_P(MoneyWalk, PowerCutWithFoldersNeverFlushedFindsNothing) {
     const TWalkScenario& s = scenarios()[GetParam()];
-    size_t twice = 0;
+    if (s.CompactFrames == 0) GTEST_SKIP() << "a compaction's rename is undone by such a power cut";
     walkScenario(s, {TStrikeKind::PowerUnflushedFolders},
                  [&](TStrikeKind kind, const std::vector<TStrikeFaults>& found, const std::vector<TStep>& steps) {
-                     for (const TStrikeFaults& f : found) {
-                         bool known = !f.Faults.empty();
-                         for (const std::string& line : f.Faults)
-                             known = known && (line.find(" is on the tape 2 times after its retry, not 1") != std::string::npos ||
-                                               line.rfind("(the struck till died; ", 0) == 0);
-                         if (known) ++twice;
-                         else ADD_FAILURE() << "not the known fault: " << strikeText(s, kind, f, steps);
-                     }
+                     for (size_t i = 0; i < found.size() && i < kShown; ++i) ADD_FAILURE() << strikeText(s, kind, found[i], steps);
                  });
-    std::printf("  %s: printed twice after %zu power cuts\n", s.Name.c_str(), twice);
 }
 
 // Named after the scenario: --gtest_filter='*Damaged*' walks one.

@@ -57,7 +57,6 @@ void TStrikePlan::Count() {
     FSteps.clear();
     FViolations.clear();
     FFlushedBytes = 0;
-    FFlushedSize.clear();
 }
 
 void TStrikePlan::Strike(size_t step, TStrikeKind kind) {
@@ -106,15 +105,16 @@ int TStrikePlan::OnFileCall(TFileCall call, const std::string& path) {
     if (FRoot.empty() || path.compare(0, FRoot.size(), FRoot) != 0) return 0;
     const std::string name = path.substr(path.rfind('/') + 1);
     const bool struck = Next(true, std::string(callName(call)) + " " + name);
-    // Every version of the journal is written under the register's lock, to its last write.
-    if (FCounting && call == TFileCall::Rename && name.rfind("money-journal.json", 0) == 0 &&
-        name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+    // The log is appended to and replaced under the register's lock, to its last write.
+    if (FCounting && ((call == TFileCall::Write && name == "money-journal.log") ||
+                      (call == TFileCall::Rename && name == "money-journal.log.new")))
         CheckLockHeld(path);
     struct stat st {};
-    if (FCounting && call == TFileCall::Flush && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // A file's size at each flush, counted or not: an appended log flushes only what it grew by.
+    if (call == TFileCall::Flush && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         uint64_t& was = FFlushedSize[{st.st_dev, st.st_ino}];
         const uint64_t size = static_cast<uint64_t>(st.st_size);
-        FFlushedBytes += size >= was ? size - was : size;
+        if (FCounting) FFlushedBytes += size >= was ? size - was : size;
         was = size;
     }
     if (!struck) {

@@ -39,7 +39,7 @@ constexpr int kStruckDead = 86;
 
 struct TStep {
     bool File = false;
-    std::string What;  // "write money-journal.json.tmp", "endFiscalReceipt"
+    std::string What;  // "write money-journal.log", "endFiscalReceipt"
     // A read of the register's error state: it changes nothing, so dying there is dying after the
     // call before it, and the register reports no fault of its own there.
     bool ErrorState() const;

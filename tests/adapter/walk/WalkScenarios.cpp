@@ -1,5 +1,6 @@
 #include "WalkScenarios.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -60,13 +61,15 @@ void zReportOutsideTheDriver(const TWalkFolders& f) {
     if (emulator.call(u"LastError").toInt() != 0) throw EError(u"printZReport: " + emulator.call(u"LastErrorText").toText());
 }
 
-// The newest version of the register's journal cut in half, as a power loss may leave it.
+// The register's log damaged as a failing disk and a power loss may leave it: a byte of its first
+// frame flipped (a bad sector), zeros after its end (a write the cut stopped).
 void tearJournal(const TWalkFolders& f) {
     for (const auto& e : fs::directory_iterator(f.Journals)) {
-        const fs::path file = e.path() / "money-journal.json";
+        const fs::path file = e.path() / "money-journal.log";
         if (!fs::exists(file)) continue;
-        const std::string text = platform::readWholeFile(file.u16string()).value_or("");
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
+        std::string bytes = platform::readWholeFile(file.u16string()).value_or("");
+        if (bytes.size() > 40) bytes[30] ^= 0x20;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes << std::string(100, '\0');
     }
 }
 }  // namespace
@@ -127,6 +130,15 @@ std::vector<TWalkScenario> WalkScenarios() {
                  .MadeInStart = true,
                  .Then = {newSale},
                  .Kept = {"sale 3.00"}});
+    // The log compacted at every save: each of its renames struck too. (Indices, not a braced list:
+    // this runs during static initialisation, while the test registers.)
+    const size_t fiscalReceipt = 0, aDeposit = 1, theRetry = 3;
+    for (const size_t i : std::array{fiscalReceipt, aDeposit, theRetry}) {
+        TWalkScenario compacted = s[i];
+        compacted.Name += ", the log compacted at every save";
+        compacted.CompactFrames = 0;
+        s.push_back(std::move(compacted));
+    }
     return s;
 }
 

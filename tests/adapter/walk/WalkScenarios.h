@@ -35,6 +35,9 @@ struct TWalkScenario {
     // A report or a new shift the register made and then answered a fault of its own for (paper
     // out): that answer stands, as no counter shows a Z report. Only the "after" strike makes it.
     bool ReportFaultStands = false;
+    // The frames past which the journal's log is compacted (0: at every save), for the whole walk of
+    // the scenario.
+    size_t CompactFrames = 256;
 };
 
 std::vector<TWalkScenario> WalkScenarios();

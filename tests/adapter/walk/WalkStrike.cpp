@@ -8,6 +8,7 @@
 #include "WalkProcess.h"
 #include "WalkRoot.h"
 #include "adapter/uMoneyJournal.h"
+#include "adapter/uMoneyJournalLog.h"
 #include "automation/Errors.h"
 #include "automation/Text.h"
 #include "dispatch/uEquipmentErrors.h"
@@ -36,18 +37,28 @@ TAnswer answerOf(const std::string& line) {
 
 std::string said(const TWalkTill& till, int32_t code) { return std::to_string(code) + " " + till.Description(); }
 
-// Every version of every journal under the root parses.
+// Every journal under the root reads: the log with nothing but a torn tail (a write a power cut
+// stopped), and any earlier JSON journal left.
 void checkJournals(const fs::path& root, std::vector<std::string>& faults) {
     std::error_code ec;
     for (const auto& dir : fs::directory_iterator(root, ec)) {
+        const std::string where = dir.path().filename().string() + "/";
+        const fs::path log = dir.path() / "money-journal.log";
+        if (fs::exists(log)) {
+            try {
+                const TMoneyJournalLogRead read = ReadMoneyJournalLog(log);
+                if (read.Recovery.Damaged()) faults.push_back("the log " + where + "money-journal.log is damaged in the middle");
+            } catch (const EError& e) {
+                faults.push_back("the log " + where + "money-journal.log does not read: " + utf16ToUtf8(e.message()));
+            }
+        }
         for (const char* name : {"money-journal.json", "money-journal.json.prev"}) {
             const fs::path file = dir.path() / name;
             if (!fs::exists(file)) continue;
             try {
                 MoneyJournalFromText(platform::readWholeFile(file.u16string()).value_or(""));
             } catch (const EError& e) {
-                faults.push_back("the journal " + dir.path().filename().string() + "/" + name + " does not parse: " +
-                                 utf16ToUtf8(e.message()));
+                faults.push_back("the journal " + where + name + " does not parse: " + utf16ToUtf8(e.message()));
             }
         }
     }
@@ -113,9 +124,11 @@ std::vector<TStep> CountSteps(const TWalkScenario& s, const TWalkStart& start, c
 }
 
 size_t AnsweredFrom(const std::vector<TStep>& steps) {
+    // The last record's frame written to the log, or the compacted log renamed over it: a process
+    // dead after it leaves it for the next (a power cut is the strike's own to judge).
     for (size_t i = steps.size(); i-- > 0;) {
         if (!steps[i].File) return 0;
-        if (steps[i].What == "rename money-journal.json.tmp") return i + 2;
+        if (steps[i].What == "write money-journal.log" || steps[i].What == "rename money-journal.log.new") return i + 2;
     }
     return 0;
 }
