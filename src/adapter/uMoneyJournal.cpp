@@ -249,15 +249,13 @@ journal::TJournalFiles& journalFiles() {
     return seam ? *seam : journal::SystemJournalFiles();
 }
 
-std::filesystem::path pathOf(const std::u16string& name) { return std::filesystem::path(name); }
-
 std::u16string journalErrorText(const journal::EJournalError& e) { return utf8ToUtf16(e.what()); }
 
 // A kept journal is written whole, as a compaction: what the failed writes left in the log is
 // replaced, never appended to.
 void writeJournalFiles(const std::u16string& fileName, const std::vector<std::string>& live) {
     try {
-        journal::TJournalLog(pathOf(fileName), journalFiles()).Compact(live);
+        journal::TJournalLog(fileName, journalFiles()).Compact(live);
     } catch (const journal::EJournalError& e) {
         throw EInOutError(journalErrorText(e));
     }
@@ -583,7 +581,7 @@ std::u16string TMoneyJournal::LoadLog() {
     const auto formatText = [](const journal::TRecovery& r) {
         return u"формат " + utf8ToUtf16(std::to_string(r.Header.Format)) + u", эта версия драйвера читает формат 3";
     };
-    FLog = std::make_unique<journal::TJournalLog>(pathOf(name), journalFiles());
+    FLog = std::make_unique<journal::TJournalLog>(name, journalFiles());
     std::vector<std::string> payloads;
 
     const platform::OwnFileCheck own = platform::checkOwnFile(name);
@@ -620,7 +618,7 @@ std::u16string TMoneyJournal::LoadLog() {
             if (own.State != platform::OwnFileCheck::Missing) {
                 const platform::FileRead probe = platform::readFile(name);
                 if (probe.State != platform::FileRead::Read)
-                    throw journal::EJournalError("cannot read \"" + journal::PathText(pathOf(name)) + "\": " +
+                    throw journal::EJournalError("cannot read \"" + journal::PathText(name) + "\": " +
                                                  utf16ToUtf8(probe.State == platform::FileRead::Missing ? u"it is there, but does not open" : probe.Error));
             }
             r = FLog->Open(payloads);
@@ -651,7 +649,7 @@ std::u16string TMoneyJournal::LoadLog() {
     const std::u16string aside = name + u".damaged-" + nowStamp();
     std::u16string copied;
     try {
-        FLog->CopyAside(pathOf(aside));
+        FLog->CopyAside(aside);
         copied = u"копия отложена в \"" + aside + u"\"";
     } catch (const journal::EJournalError& e) {
         copied = u"копию отложить не удалось (" + journalErrorText(e) + u")";
@@ -739,7 +737,7 @@ void TMoneyJournal::Save(bool durable) {
         written.emplace(r.Id, std::move(p));
     }
     try {
-        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(pathOf(FileName()), journalFiles());
+        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(FileName(), journalFiles());
         if (FRewrite || !FLog->IsOpen() || FLog->Frames() + changes.size() > compactFrames.load()) {
             Compact();
             FUnflushed = false;
@@ -768,7 +766,7 @@ void TMoneyJournal::Revert() {
     // What the log says now: when it is what it was before, the failed write left nothing.
     try {
         std::vector<std::string> payloads;
-        const journal::TRecovery r = journal::TJournalLog::Read(pathOf(FileName()), payloads, journalFiles());
+        const journal::TRecovery r = journal::TJournalLog::Read(FileName(), payloads, journalFiles());
         const TMoneyJournalReplayed now = MoneyJournalFromPayloads(payloads);
         bool same = !r.Damaged() && !r.NewerFormat() && now.File.Records.size() == FWritten.size() &&
                     MoneyHeadPayload(0, now.File.Carried, {}) == FWrittenCarried;
@@ -783,7 +781,7 @@ void TMoneyJournal::Revert() {
     std::vector<std::string> before{MoneyHeadPayload(FNextId, FCarriedWritten, utf16ToUtf8(nowText()))};
     for (const auto& [id, payload] : FWritten) before.push_back(payload);
     try {
-        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(pathOf(FileName()), journalFiles());
+        if (!FLog) FLog = std::make_unique<journal::TJournalLog>(FileName(), journalFiles());
         FLog->Compact(before);
         FRewrite = FUnflushed = false;
         return;

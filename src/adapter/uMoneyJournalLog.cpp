@@ -62,11 +62,11 @@ TMoneyJournalReplayed MoneyJournalFromPayloads(const std::vector<std::string>& p
     return out;
 }
 
-TMoneyJournalLogRead ReadMoneyJournalLog(const std::filesystem::path& file) {
+TMoneyJournalLogRead ReadMoneyJournalLog(const std::u16string& fileName) {
     TMoneyJournalLogRead read;
     std::vector<std::string> payloads;
     try {
-        read.Recovery = journal::TJournalLog::Read(file, payloads);
+        read.Recovery = journal::TJournalLog::Read(fileName, payloads);
     } catch (const journal::EJournalError& e) {
         throw EInOutError(utf8ToUtf16(e.what()));
     }

@@ -2,7 +2,6 @@
 // The money journal as the payloads of its log (format 3): one change a frame, the latest frame of
 // a record winning on replay. docs/money-journal.md lists them.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,6 @@ struct TMoneyJournalLogRead {
 };
 // Raises EMoneyJournalUnknown for a log of another format or with what this version does not
 // know, EInOutError when it cannot be read.
-TMoneyJournalLogRead ReadMoneyJournalLog(const std::filesystem::path& file);
+TMoneyJournalLogRead ReadMoneyJournalLog(const std::u16string& fileName);
 
 }  // namespace fr

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "automation/Text.h"
@@ -94,12 +95,52 @@ bool tryTextToInt64(std::u16string_view text, int64_t& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+NumberParse readDecimal(std::string_view text, double& out) {
+    size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::string digits;  // without leading zeros; the value is digits * 10^exp10
+    long long exp10 = 0;
+    size_t seen = 0;
+    for (bool afterPoint = false; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !afterPoint) {
+            afterPoint = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        ++seen;
+        if (afterPoint) --exp10;
+        if (c != '0' || !digits.empty()) digits.push_back(c);
+    }
+    if (seen == 0) return NumberParse::NotANumber;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool minus = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (i == text.size()) return NumberParse::NotANumber;
+        long long e = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            if (e < 1000000000) e = e * 10 + (text[i] - '0');  // far beyond any double's range already
+        exp10 += minus ? -e : e;
+    }
+    if (i != text.size()) return NumberParse::NotANumber;
+    if (digits.empty()) {
+        out = negative ? -0.0 : 0.0;
+        return NumberParse::Ok;
+    }
+    // No point left for the locale to read: "12.5" is read as "125e-1".
+    const std::string plain = (negative ? "-" : "") + digits + "e" + std::to_string(exp10);
+    const double v = std::strtod(plain.c_str(), nullptr);
+    if (std::isinf(v) || v == 0) return NumberParse::Overflow;
+    out = v;
+    return NumberParse::Ok;
+}
+
 bool tryTextToDouble(std::u16string_view text, const TFormatSettings& fs, double& out) {
     std::string s;
     if (!normalise(text, fs.DecimalSeparator, s, true)) return false;
-    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-    auto r = std::from_chars(first, s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+    return readDecimal(s, out) == NumberParse::Ok;
 }
 
 NumberParse tryTextToCurrency(std::u16string_view text, const TFormatSettings& fs, int64_t& scaled) {

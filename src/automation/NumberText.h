@@ -18,6 +18,12 @@ bool tryTextToInt64(std::u16string_view text, int64_t& out);
 bool tryTextToDouble(std::u16string_view text, const TFormatSettings& fs, double& out);
 
 enum class NumberParse { Ok, NotANumber, Overflow };
+// "[+-]digits[.digits][e|E[+-]digits]" (at least one digit, the point '.') to the nearest double,
+// whatever the process's locale; Overflow when it is beyond a double's range or too small to be
+// anything but zero while its digits are not. Read through the C runtime's correctly rounded
+// strtod with the point taken out, not std::from_chars: on Windows that brings 40 KB of tables
+// into the driver, which must stay under 1 MB.
+NumberParse readDecimal(std::string_view text, double& out);
 // The same syntax read exactly in decimal, rounded to four places half to even.
 NumberParse tryTextToCurrency(std::u16string_view text, const TFormatSettings& fs, int64_t& scaled);
 

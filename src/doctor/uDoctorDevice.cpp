@@ -147,7 +147,7 @@ std::u16string RegisterFolderOfDevice(const std::u16string& journalsRoot, const 
         TMoneyJournalFile journal;
         try {
             if (fs::exists(dir.path() / TMoneyJournal::kFileName, ec)) {
-                journal = ReadMoneyJournalLog(dir.path() / TMoneyJournal::kFileName).Journal.File;
+                journal = ReadMoneyJournalLog((dir.path() / TMoneyJournal::kFileName).u16string()).Journal.File;
             } else {
                 const std::u16string file = (dir.path() / TMoneyJournal::kEarlierFileName).u16string();
                 platform::FileRead read = platform::readFile(file);

@@ -83,7 +83,7 @@ void checkRegister(const fs::path& folder, int64_t now, TDoctorFindings& finding
     const std::u16string log = (folder / TMoneyJournal::kFileName).u16string();
     if (platform::checkOwnFile(log).State != platform::OwnFileCheck::Missing) {
         try {
-            const TMoneyJournalLogRead read = ReadMoneyJournalLog(folder / TMoneyJournal::kFileName);
+            const TMoneyJournalLogRead read = ReadMoneyJournalLog((folder / TMoneyJournal::kFileName).u16string());
             checkRecords(reg, read.Journal.File, now, findings);
             if (read.Recovery.Damaged())
                 findings.push_back({kCheck, TDoctorLevel::dlWarning,

@@ -1,7 +1,7 @@
 #include "evaluator/Parser.h"
 
-#include <charconv>
 
+#include "automation/NumberText.h"
 #include "evaluator/EvalText.h"
 #include <string>
 
@@ -117,11 +117,11 @@ void TParser::ReadNumber(TParserStack::Items& out) {
     double value = 0;
     bool ok = number.find('.') == number.rfind('.') && number != ".";
     if (ok) {
-        const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (ec == std::errc::result_out_of_range && number.find_first_not_of("0") == number.find('.'))
-            value = 0, ok = true;  // too small to represent: zero
+        const NumberParse read = readDecimal(number, value);
+        if (read == NumberParse::Overflow && number.find_first_not_of("0") == number.find('.'))
+            value = 0;  // too small to represent: zero
         else
-            ok = ec == std::errc() && ptr == number.data() + number.size();
+            ok = read == NumberParse::Ok;
     }
     if (ok)
         out.emplace_back(value, pos);

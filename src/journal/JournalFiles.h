@@ -3,7 +3,6 @@
 // platform/posix/FileCalls.h, so the walk strikes them as it strikes every data file; Win32 on
 // Windows), or a test's that counts or strikes them.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,21 +35,19 @@ enum class TAccess { Read, Append };
 class TJournalFiles {
 public:
     virtual ~TJournalFiles() = default;
-    // The file; null when there is none.
-    virtual std::unique_ptr<TJournalFile> OpenExisting(const std::filesystem::path& path, TAccess access) = 0;
+    // The file; null when there is none. File names are UTF-16, as the platform's are: a path type
+    // would bring the runtime's locale machinery into the driver on Windows.
+    virtual std::unique_ptr<TJournalFile> OpenExisting(const std::u16string& fileName, TAccess access) = 0;
     // A new empty file of its own under the name: a stale one (or a link) there is removed first,
     // never written through.
-    virtual std::unique_ptr<TJournalFile> Create(const std::filesystem::path& path) = 0;
+    virtual std::unique_ptr<TJournalFile> Create(const std::u16string& fileName) = 0;
     // `from` renamed over `to`, and the rename on the disk: the folder flushed (posix), the move
     // made write-through (Windows).
-    virtual void Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual void Replace(const std::u16string& from, const std::u16string& to) = 0;
 };
 
-// A path as UTF-8, for messages.
-inline std::string PathText(const std::filesystem::path& p) {
-    const std::u8string u = p.u8string();
-    return std::string(u.begin(), u.end());
-}
+// A file name as UTF-8, for messages.
+std::string PathText(const std::u16string& fileName);
 
 // The system's file calls.
 TJournalFiles& SystemJournalFiles();

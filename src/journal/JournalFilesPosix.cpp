@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "automation/Text.h"
 #include "journal/JournalFiles.h"
 #include "platform/posix/FileCalls.h"
 
 namespace fr::journal {
 
 namespace calls = platform::calls;
-namespace fs = std::filesystem;
 
 namespace {
 [[noreturn]] void raise(const char* what, const std::string& path) {
@@ -58,25 +58,27 @@ private:
 
 class TPosixFiles final : public TJournalFiles {
 public:
-    std::unique_ptr<TJournalFile> OpenExisting(const fs::path& path, TAccess access) override {
-        const std::string name = path.string();  // posix: the bytes of the name
+    std::unique_ptr<TJournalFile> OpenExisting(const std::u16string& fileName, TAccess access) override {
+        const std::string name = utf16ToUtf8(fileName);
         const int fd = calls::open(name.c_str(), (access == TAccess::Read ? O_RDONLY : O_RDWR | O_APPEND) | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT) return nullptr;
         if (fd < 0) raise("cannot open", name);
         return std::make_unique<TPosixFile>(fd, name);
     }
-    std::unique_ptr<TJournalFile> Create(const fs::path& path) override {
-        const std::string name = path.string();  // posix: the bytes of the name
+    std::unique_ptr<TJournalFile> Create(const std::u16string& fileName) override {
+        const std::string name = utf16ToUtf8(fileName);
         const int flags = O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
         int fd = calls::open(name.c_str(), flags, 0644);
         if (fd < 0 && errno == EEXIST && ::unlink(name.c_str()) == 0) fd = calls::open(name.c_str(), flags, 0644);
         if (fd < 0) raise("cannot create", name);
         return std::make_unique<TPosixFile>(fd, name);
     }
-    void Replace(const fs::path& from, const fs::path& to) override {
-        if (calls::rename(from.string().c_str(), to.string().c_str()) != 0) raise("cannot rename", from.string());
+    void Replace(const std::u16string& fromName, const std::u16string& toName) override {
+        const std::string from = utf16ToUtf8(fromName), to = utf16ToUtf8(toName);
+        if (calls::rename(from.c_str(), to.c_str()) != 0) raise("cannot rename", from);
         // Without the folder's flush a power cut may bring the old name back.
-        const std::string folder = to.parent_path().empty() ? "." : to.parent_path().string();
+        const size_t slash = to.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
         const int dir = calls::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0) raise("cannot open", folder);
         const int r = calls::fsync(dir, folder.c_str());

@@ -4,10 +4,10 @@
 
 namespace fr::journal {
 
-namespace fs = std::filesystem;
-
 namespace {
-[[noreturn]] void raise(const char* what, const fs::path& path) {
+const wchar_t* w(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+[[noreturn]] void raise(const char* what, const std::u16string& path) {
     const DWORD code = GetLastError();
     char text[512] = {};
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text, nullptr);
@@ -30,7 +30,7 @@ private:
 
 class TWin32File final : public TJournalFile {
 public:
-    TWin32File(HANDLE h, fs::path path) : FH(h), FPath(std::move(path)) {}
+    TWin32File(HANDLE h, std::u16string path) : FH(h), FPath(std::move(path)) {}
 
     std::string ReadAll() override {
         std::string bytes;
@@ -64,22 +64,22 @@ public:
 
 private:
     THandle FH;
-    fs::path FPath;
+    std::u16string FPath;
 };
 
-HANDLE openHandle(const fs::path& path, DWORD disposition, TAccess access) {
+HANDLE openHandle(const std::u16string& path, DWORD disposition, TAccess access) {
     // Everything shared: a reader (fr-doctor, an antivirus) never blocks the driver, and the
     // register's lock, not the file, keeps writers apart (a journal read again in the same process
     // while one holds it open opens beside it).
     const bool read = access == TAccess::Read;
-    return CreateFileW(path.c_str(), read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+    return CreateFileW(w(path), read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
 class TWin32Files final : public TJournalFiles {
 public:
-    std::unique_ptr<TJournalFile> OpenExisting(const fs::path& path, TAccess access) override {
+    std::unique_ptr<TJournalFile> OpenExisting(const std::u16string& path, TAccess access) override {
         const HANDLE h = openHandle(path, OPEN_EXISTING, access);
         if (h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
             return nullptr;
@@ -94,17 +94,17 @@ public:
         }
         return file;
     }
-    std::unique_ptr<TJournalFile> Create(const fs::path& path) override {
+    std::unique_ptr<TJournalFile> Create(const std::u16string& path) override {
         HANDLE h = openHandle(path, CREATE_NEW, TAccess::Append);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(path.c_str()))
+        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(w(path)))
             h = openHandle(path, CREATE_NEW, TAccess::Append);
         if (h == INVALID_HANDLE_VALUE) raise("cannot create", path);
         return std::make_unique<TWin32File>(h, path);
     }
-    void Replace(const fs::path& from, const fs::path& to) override {
+    void Replace(const std::u16string& from, const std::u16string& to) override {
         // Write-through: the call returns once the move is on the disk, as far as the file system
         // honours the flag (there is no folder flush to ask for).
-        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!MoveFileExW(w(from), w(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             raise("cannot rename", from);
     }
 };

@@ -1,8 +1,8 @@
 #include "journal/JournalLog.h"
 
-namespace fr::journal {
+#include "automation/Text.h"
 
-namespace fs = std::filesystem;
+namespace fr::journal {
 
 namespace {
 // The next offset from `from` at which a frame checks, or npos.
@@ -39,11 +39,13 @@ size_t replay(std::string_view bytes, TRecovery& r, std::vector<std::string>& pa
 }
 }  // namespace
 
-TJournalLog::TJournalLog(fs::path path, TJournalFiles& files) : FPath(std::move(path)), FFiles(files) {}
+std::string PathText(const std::u16string& fileName) { return utf16ToUtf8(fileName); }
 
-TRecovery TJournalLog::Read(const fs::path& path, std::vector<std::string>& payloads, TJournalFiles& files) {
+TJournalLog::TJournalLog(std::u16string fileName, TJournalFiles& files) : FPath(std::move(fileName)), FFiles(files) {}
+
+TRecovery TJournalLog::Read(const std::u16string& fileName, std::vector<std::string>& payloads, TJournalFiles& files) {
     TRecovery r;
-    const std::unique_ptr<TJournalFile> file = files.OpenExisting(path, TAccess::Read);
+    const std::unique_ptr<TJournalFile> file = files.OpenExisting(fileName, TAccess::Read);
     if (!file) {
         r.Missing = true;
         r.Header.State = TFileHeader::TState::Known;
@@ -97,7 +99,7 @@ void TJournalLog::Flush() {
 void TJournalLog::Compact(const std::vector<std::string>& live) {
     std::string bytes = FileHeaderBytes();
     for (const std::string& p : live) bytes += FrameBytes(p);
-    const fs::path fresh = NewFilePath();
+    const std::u16string fresh = NewFilePath();
     {
         const std::unique_ptr<TJournalFile> out = FFiles.Create(fresh);
         out->Append(bytes);
@@ -117,7 +119,7 @@ void TJournalLog::Compact(const std::vector<std::string>& live) {
     FSize = bytes.size();
 }
 
-void TJournalLog::CopyAside(const fs::path& to) {
+void TJournalLog::CopyAside(const std::u16string& to) {
     const std::unique_ptr<TJournalFile> from = FFiles.OpenExisting(FPath, TAccess::Read);
     const std::unique_ptr<TJournalFile> out = FFiles.Create(to);
     if (from) out->Append(from->ReadAll());

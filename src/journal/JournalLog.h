@@ -5,7 +5,6 @@
 // frames after it is reported, the good frames kept. Compaction writes the live payloads to a new
 // file and renames it over the log. The payloads are opaque: what they mean is the caller's.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +38,12 @@ struct TRecovery {
 
 class TJournalLog {
 public:
-    TJournalLog(std::filesystem::path path, TJournalFiles& files = SystemJournalFiles());
+    TJournalLog(std::u16string fileName, TJournalFiles& files = SystemJournalFiles());
     TJournalLog(const TJournalLog&) = delete;
     TJournalLog& operator=(const TJournalLog&) = delete;
 
     // Reads the log without changing anything (fr-cli, fr-doctor): its payloads in order.
-    static TRecovery Read(const std::filesystem::path& path, std::vector<std::string>& payloads,
+    static TRecovery Read(const std::u16string& fileName, std::vector<std::string>& payloads,
                           TJournalFiles& files = SystemJournalFiles());
     // The same from a log's bytes read some other way (a name that is not a file of ours).
     static TRecovery Replay(std::string_view bytes, std::vector<std::string>& payloads);
@@ -66,15 +65,15 @@ public:
     void Compact(const std::vector<std::string>& live);
 
     // The log's bytes as they stand copied to `to`, flushed (damage kept for people to look at).
-    void CopyAside(const std::filesystem::path& to);
+    void CopyAside(const std::u16string& to);
 
-    const std::filesystem::path& Path() const { return FPath; }
-    std::filesystem::path NewFilePath() const { return std::filesystem::path(FPath) += ".new"; }
+    const std::u16string& Path() const { return FPath; }
+    std::u16string NewFilePath() const { return FPath + u".new"; }
     uint64_t Frames() const { return FFrames; }  // in the log, good ones
     uint64_t Size() const { return FSize; }      // bytes, to the last good frame
 
 private:
-    std::filesystem::path FPath;
+    std::u16string FPath;
     TJournalFiles& FFiles;
     std::unique_ptr<TJournalFile> FFile;
     uint64_t FFrames = 0, FSize = 0;

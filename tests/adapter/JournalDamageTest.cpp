@@ -77,7 +77,7 @@ TEST(JournalDamage, ATornOrDamagedLogKeepsWhatChecks) {
         if (json) {
             // As an earlier version left it: the journal, and beside it the version before.
             file = log.parent_path() / "money-journal.json";
-            const std::string text = MoneyJournalToText(ReadMoneyJournalLog(log).Journal.File);
+            const std::string text = MoneyJournalToText(ReadMoneyJournalLog(log.u16string()).Journal.File);
             fs::remove(log);
             writeText(file.string() + ".prev", text);
             writeText(file, text);
@@ -290,7 +290,7 @@ TEST(JournalDamage, AnEarlierJournalIsCarriedOverOnceWhenItsRenameFails) {
     }
 }
 
-// A journal that cannot even be opened for its attributes (an antivirus filter denies it) may hold
+// A journal that another program keeps from being opened (an antivirus filter, a backup) may hold
 // a lost sale's record: it is unavailable, not foreign, so it is retried, then refused with 1009,
 // never replaced by a new one; once it opens again, the sale goes on over it.
 TEST(JournalDamage, AJournalThatCannotBeOpenedIsRefusedNotReplaced) {
@@ -300,17 +300,12 @@ TEST(JournalDamage, AJournalThatCannotBeOpenedIsRefusedNotReplaced) {
     const fs::path file = journalFile(h.journal);
     const std::string kept = readText(file);
 #ifdef _WIN32
-    // A delete pending on the file denies every open of its name until it is undone.
-    HANDLE holder = CreateFileW(file.wstring().c_str(), DELETE | GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    // Held by another program that shares nothing (a scanner, a backup): every open that reads or
+    // writes it is refused while it holds it. (A delete pending on it would do as much on Windows,
+    // but Wine opens such a file and does not report the deletion.)
+    HANDLE holder = CreateFileW(file.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    ASSERT_TRUE(SetFileInformationByHandle(holder, FileDispositionInfo, &disposition, sizeof disposition));
-    auto release = [&] {
-        disposition.DeleteFile = FALSE;
-        SetFileInformationByHandle(holder, FileDispositionInfo, &disposition, sizeof disposition);
-        CloseHandle(holder);
-    };
+    auto release = [&] { CloseHandle(holder); };
 #else
     if (::geteuid() == 0) {
         std::cout << "[ SKIPPED  ] natively as root every file opens: the Windows suite denies it\n";
@@ -320,8 +315,7 @@ TEST(JournalDamage, AJournalThatCannotBeOpenedIsRefusedNotReplaced) {
     fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_write);
     auto release = [&] { fs::permissions(file.parent_path(), fs::perms::owner_all); };
 #endif
-    // Never taken for a missing or a foreign file. (Wine still opens it for its attributes and
-    // denies only the read; Windows denies both.)
+    // Never taken for a missing or a foreign file.
     const platform::OwnFileCheck seen = platform::checkOwnFile(file.u16string());
     EXPECT_TRUE(seen.State == platform::OwnFileCheck::Unavailable || seen.State == platform::OwnFileCheck::Own)
         << seen.State << " " << u8(seen.Found);

@@ -247,13 +247,13 @@ inline std::filesystem::path journalBlocker(const std::filesystem::path& folder)
 // The journal's records changed by `edit`, as a person or another program might: written back as
 // a log of their own.
 inline void editJournal(const std::filesystem::path& file, const std::function<void(TMoneyRecord&)>& edit) {
-    TMoneyJournalFile j = ReadMoneyJournalLog(file).Journal.File;
+    TMoneyJournalFile j = ReadMoneyJournalLog(file.u16string()).Journal.File;
     std::vector<std::string> live{MoneyHeadPayload(j.Next, j.Carried, "")};
     for (TMoneyRecord& r : j.Records) {
         edit(r);
         live.push_back(MoneyRecordPayload(r));
     }
-    journal::TJournalLog(file).Compact(live);
+    journal::TJournalLog(file.u16string()).Compact(live);
 }
 
 }  // namespace fr::test

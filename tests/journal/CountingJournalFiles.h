@@ -28,9 +28,9 @@ public:
         return it == Calls.end() ? 0 : it->second;
     }
 
-    std::unique_ptr<TJournalFile> OpenExisting(const std::filesystem::path& path, TAccess access) override;
-    std::unique_ptr<TJournalFile> Create(const std::filesystem::path& path) override;
-    void Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    std::unique_ptr<TJournalFile> OpenExisting(const std::u16string& path, TAccess access) override;
+    std::unique_ptr<TJournalFile> Create(const std::u16string& path) override;
+    void Replace(const std::u16string& from, const std::u16string& to) override {
         Make(TOp::Replace);
         SystemJournalFiles().Replace(from, to);
     }
@@ -62,12 +62,12 @@ private:
     std::unique_ptr<TJournalFile> FFile;
 };
 
-inline std::unique_ptr<TJournalFile> TCountingFiles::OpenExisting(const std::filesystem::path& path, TAccess access) {
+inline std::unique_ptr<TJournalFile> TCountingFiles::OpenExisting(const std::u16string& path, TAccess access) {
     Make(TOp::Open);
     auto f = SystemJournalFiles().OpenExisting(path, access);
     return f ? std::make_unique<TCountingFile>(*this, std::move(f)) : nullptr;
 }
-inline std::unique_ptr<TJournalFile> TCountingFiles::Create(const std::filesystem::path& path) {
+inline std::unique_ptr<TJournalFile> TCountingFiles::Create(const std::u16string& path) {
     Make(TOp::Create);
     return std::make_unique<TCountingFile>(*this, SystemJournalFiles().Create(path));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -37,7 +38,7 @@ protected:
     void write(const std::string& b) const { std::ofstream(Log, std::ios::binary | std::ios::trunc) << b; }
     // A log of these payloads, as appends leave it.
     void make(const std::vector<std::string>& payloads) const {
-        TJournalLog log(Log);
+        TJournalLog log(Log.u16string());
         std::vector<std::string> read;
         log.Open(read);
         for (const std::string& p : payloads) log.Append(p);
@@ -45,7 +46,7 @@ protected:
     }
     std::vector<std::string> read(TRecovery* r = nullptr) const {
         std::vector<std::string> payloads;
-        const TRecovery rec = TJournalLog::Read(Log, payloads);
+        const TRecovery rec = TJournalLog::Read(Log.u16string(), payloads);
         if (r) *r = rec;
         return payloads;
     }
@@ -56,7 +57,7 @@ const std::vector<std::string> kABC{"begun 1", "sent 1", "done 1"};
 TEST_F(JournalLog, AppendsAreFlushedOnlyWhenAsked) {
     TCountingFiles files;
     {
-        TJournalLog log(Log, files);
+        TJournalLog log(Log.u16string(), files);
         std::vector<std::string> read;
         const TRecovery r = log.Open(read);
         EXPECT_TRUE(r.Created);
@@ -82,7 +83,7 @@ TEST_F(JournalLog, AppendsAreFlushedOnlyWhenAsked) {
 
 TEST_F(JournalLog, AMissingLogIsMadeDurablyAndEmpty) {
     TCountingFiles files;
-    TJournalLog log(Log, files);
+    TJournalLog log(Log.u16string(), files);
     std::vector<std::string> payloads;
     EXPECT_TRUE(log.Open(payloads).Created);
     EXPECT_EQ(files[TOp::Flush], 1);
@@ -119,7 +120,7 @@ TEST_F(JournalLog, ATornTailIsDroppedAndAppendedOver) {
         EXPECT_FALSE(r.Damaged()) << c.What;
         EXPECT_EQ(r.TornTail, c.Bytes.size() - (c.Kept.size() == 3 ? whole.size() : lastFrame)) << c.What;
         {
-            TJournalLog log(Log);
+            TJournalLog log(Log.u16string());
             std::vector<std::string> payloads;
             log.Open(payloads);
             EXPECT_EQ(payloads, c.Kept) << c.What;
@@ -167,10 +168,10 @@ TEST_F(JournalLog, DamageInTheMiddleIsReportedAndTheGoodFramesKept) {
         EXPECT_EQ(r.Damage[0].Offset, c.Offset) << c.What;
         EXPECT_EQ(r.Damage[0].Length, c.Length) << c.What;
         // Set aside as it was, then compacted to the good records: clean from then on.
-        TJournalLog log(Log);
+        TJournalLog log(Log.u16string());
         std::vector<std::string> payloads;
         EXPECT_TRUE(log.Open(payloads).Damaged()) << c.What;
-        log.CopyAside(Folder / "aside");
+        log.CopyAside((Folder / "aside").u16string());
         log.Compact(payloads);
         std::ifstream in(Folder / "aside", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.Bytes) << c.What;
@@ -182,7 +183,7 @@ TEST_F(JournalLog, DamageInTheMiddleIsReportedAndTheGoodFramesKept) {
 TEST_F(JournalLog, ANewerFormatIsNeitherReadNorWritten) {
     const std::string newer = FileHeaderBytes(kJournalFormat + 1) + FrameBytes("a newer record") + "\x01\x02";
     write(newer);
-    TJournalLog log(Log);
+    TJournalLog log(Log.u16string());
     std::vector<std::string> payloads;
     const TRecovery r = log.Open(payloads);
     EXPECT_TRUE(r.NewerFormat());
@@ -197,7 +198,7 @@ TEST_F(JournalLog, ANewerFormatIsNeitherReadNorWritten) {
 TEST_F(JournalLog, CompactionKeepsTheLivePayloadsWithOneFlushAndOneRename) {
     make(kABC);
     TCountingFiles files;
-    TJournalLog log(Log, files);
+    TJournalLog log(Log.u16string(), files);
     std::vector<std::string> payloads;
     log.Open(payloads);
     files.Calls.clear();
@@ -223,7 +224,7 @@ TEST_F(JournalLog, ACompactionStruckAnywhereLeavesTheOldLogOrTheNew) {
         std::vector<std::string> payloads;
         {
             TCountingFiles files;
-            TJournalLog log(Log, files);
+            TJournalLog log(Log.u16string(), files);
             log.Open(payloads);
             files.Made = 0;
             if (operations == 0) {
@@ -239,7 +240,7 @@ TEST_F(JournalLog, ACompactionStruckAnywhereLeavesTheOldLogOrTheNew) {
         const std::vector<std::string> found = read(&r);
         EXPECT_TRUE(found == kABC || found == live) << "operation " << k;
         EXPECT_FALSE(r.Damaged()) << "operation " << k;
-        TJournalLog again(Log);
+        TJournalLog again(Log.u16string());
         again.Open(payloads);
         again.Compact(live);
         EXPECT_EQ(read(), live) << "operation " << k;

@@ -71,7 +71,7 @@ void showRecords(const fr::TMoneyJournalFile& journal) {
 bool showLog(const fs::path& file) {
     fr::TMoneyJournalLogRead read;
     try {
-        read = fr::ReadMoneyJournalLog(file);
+        read = fr::ReadMoneyJournalLog(file.u16string());
     } catch (const fr::EMoneyJournalUnknown& e) {
         std::fprintf(stderr, "fr-cli journal: %s: не понятен этой версии (%s); драйвер этой версии его не тронет\n",
                      u8(file.u16string()).c_str(), u8(e.message()).c_str());

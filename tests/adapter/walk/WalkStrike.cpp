@@ -46,7 +46,7 @@ void checkJournals(const fs::path& root, std::vector<std::string>& faults) {
         const fs::path log = dir.path() / "money-journal.log";
         if (fs::exists(log)) {
             try {
-                const TMoneyJournalLogRead read = ReadMoneyJournalLog(log);
+                const TMoneyJournalLogRead read = ReadMoneyJournalLog(log.u16string());
                 if (read.Recovery.Damaged()) faults.push_back("the log " + where + "money-journal.log is damaged in the middle");
             } catch (const EError& e) {
                 faults.push_back("the log " + where + "money-journal.log does not read: " + utf16ToUtf8(e.message()));
