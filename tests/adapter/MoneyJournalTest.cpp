@@ -178,17 +178,23 @@ TEST(MoneyJournal, ItBelongsToTheRegisterAndEarlierDeviceJournalsAreCarriedOver)
         EXPECT_EQ(fs::path(h.driver->JournalFolder()) / "money-journal.log", expected);
         EXPECT_FALSE(fs::exists(old));
         EXPECT_TRUE(h.driver->logged("перенесён в журнал ККТ"));
-        TMoneyJournal now(h.driver->JournalFolder());
-        EXPECT_EQ(u8(now.Load()), "");
-        ASSERT_EQ(now.Records().size(), 1u);
-        EXPECT_TRUE(now.Records()[0].Answered);
-        EXPECT_EQ(now.Records()[0].Outcome, TMoneyOutcome::moDone);
+        // Each journal read here lets its log go before the folder is removed: Windows keeps an
+        // open file's name until it is closed.
+        {
+            TMoneyJournal now(h.driver->JournalFolder());
+            EXPECT_EQ(u8(now.Load()), "");
+            ASSERT_EQ(now.Records().size(), 1u);
+            EXPECT_TRUE(now.Records()[0].Answered);
+            EXPECT_EQ(now.Records()[0].Outcome, TMoneyOutcome::moDone);
+        }
         // A later sale carries the register's serial number and the device ID.
         ASSERT_EQ(h.call(u"PrintReceipt", saleInData(20)), 0);
-        TMoneyJournal after(h.driver->JournalFolder());
-        after.Load();
-        EXPECT_EQ(after.Records().back().Serial, serial ? u"0012345678" : u"");
-        EXPECT_EQ(after.Records().back().Device, u"dev-1");
+        {
+            TMoneyJournal after(h.driver->JournalFolder());
+            after.Load();
+            EXPECT_EQ(after.Records().back().Serial, serial ? u"0012345678" : u"");
+            EXPECT_EQ(after.Records().back().Device, u"dev-1");
+        }
         fs::remove_all(journals);
     }
 #ifndef _WIN32
