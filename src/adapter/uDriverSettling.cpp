@@ -170,20 +170,12 @@ int32_t TDriverFR::CarryOverDeviceJournals(TMoneyJournal& Journal) {
             try {
                 const std::u16string note = old.Load();
                 if (!note.empty()) JournalLog(note);
-            } catch (const EMoneyJournalUnknown& e) {
+            } catch (const EError& e) {
                 // The register's own records, perhaps a newer driver's awaiting their retry: left as
                 // they are, and nothing done on the register until they can be read.
                 if (own) {
-                    FOperationText = kJournalNotUnderstood + e.message();
-                    JournalLog(FOperationText);
-                    return rcDeviceBusy;
-                }
-                JournalLog(u"Журнал денежных операций \"" + old.FileName() + u"\" не перенесён сейчас (" + e.message() +
-                           u"); он будет перенесён при следующей операции");
-                continue;
-            } catch (const EError& e) {
-                if (own) {
-                    FOperationText = kJournalUnavailable + e.message();
+                    const bool unknown = dynamic_cast<const EMoneyJournalUnknown*>(&e) != nullptr;
+                    FOperationText = (unknown ? kJournalNotUnderstood : kJournalUnavailable) + e.message();
                     JournalLog(FOperationText);
                     return rcDeviceBusy;
                 }

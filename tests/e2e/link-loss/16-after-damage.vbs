@@ -1,4 +1,4 @@
-' A new process over the damaged journal: its previous version still holds the lost sale, so the
+' A new process over the damaged journal: its frames that check still hold the lost sale, so the
 ' retry is not known yet while the register cannot be asked, and answered with its number, not
 ' printed, once it can.
 Plan 5

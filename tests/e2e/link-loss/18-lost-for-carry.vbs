@@ -1,5 +1,5 @@
 ' A sale whose answer is lost, found done by a deposit after it: its record waits for the retry.
-' The runner then moves the journal to where a driver of an earlier version kept it.
+' The runner then moves the journal into the device's folder, to be carried from there.
 Plan 3
 
 LinkUp

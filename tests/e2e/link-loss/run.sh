@@ -5,8 +5,8 @@
 # the link dropped and restored through the emulator's faults file. Step 6 is killed while the
 # register hangs in the middle of its receipt; the register must still hold that receipt open,
 # and step 7's receipt must print after cancelling it, over a journal zero-filled meanwhile. Then
-# the register's serial number unread, the journal cut short, unwritable after the register acted,
-# and carried over from where an earlier version kept it; slips left open, a slow register that
+# the register's serial number unread, the journal damaged in its middle, unwritable after the
+# register acted, and carried over from the device's folder; slips left open, a slow register that
 # refuses the cancel as busy, and a serial number padded with blanks. Skipped (77) where the DLLs' bitness
 # cannot run here.
 set -u
@@ -60,9 +60,19 @@ journal_folder() {
   serial=$(sed -n 's/.*"serialNumber": *"\([^"]*\)".*/\1/p' "$emu/state.json")
   echo "${WINEPREFIX:-$root/build/wine}/drive_c/ProgramData/fr_vornlex/Journals/SN-$serial"
 }
-journal=$(journal_folder)/money-journal.json
+journal=$(journal_folder)/money-journal.log
 [ -s "$journal" ] || fail "no journal at $journal"
 damaged() { ls "$journal".damaged-* 2>/dev/null | wc -l; }
+# The log's frames (a 16-byte header, then each frame's 12 bytes with its length at 4, then its
+# payload): how many, and where the last begins.
+frames() {
+  size=$(stat -c %s "$1") at=16 n=0 last=16
+  while [ $((at + 12)) -le "$size" ]; do
+    last=$at
+    at=$((at + 12 + $(od -An -tu4 -j $((at + 4)) -N4 "$1" | tr -d ' ')))
+    n=$((n + 1))
+  done
+}
 # A power cut that leaves the file its length in zeros.
 head -c "$(stat -c %s "$journal")" /dev/zero >"$journal.zeros" && mv "$journal.zeros" "$journal"
 step 7-after-kill
@@ -91,15 +101,26 @@ open_document && fail "a receipt is still open on the register"
 step 13-serial-lost
 step 14-serial-silent
 step 15-lost-before-damage
-# Cut in half, as a torn write leaves it.
-head -c "$(($(stat -c %s "$journal") / 2))" "$journal" >"$journal.half" && mv "$journal.half" "$journal"
+# A byte of its first frame changed, with good frames after it.
+printf 'X' | dd of="$journal" bs=1 seek=31 conv=notrunc 2>/dev/null || fail "cannot damage the journal"
 step 16-after-damage
-[ "$(damaged)" = 2 ] || fail "the torn journal was not set aside: $(ls "$(dirname "$journal")")"
+[ "$(damaged)" = 2 ] || fail "the damaged journal was not set aside: $(ls "$(dirname "$journal")")"
 
-# The register ends the receipt while a folder stands where the journal's temporary file goes.
+# The log two frames short of its compaction (its last frame written again, which changes no
+# record): the sale's begun record and the drop of the oldest settled one reach it, and the next
+# change compacts it, after the register has acted, while a folder stands where the compacted copy
+# goes.
+frames "$journal"
+[ "$n" -le 254 ] || fail "the journal has $n frames already"
+tail -c +$((last + 1)) "$journal" >"$work/frame"
+for i in $(seq $n 253); do cat "$work/frame" >>"$journal"; done
+frames "$journal"
+[ "$n" = 254 ] || fail "the journal was not padded: $n frames"
 printf 'hang endFiscalReceipt 1\n' >"$emu/faults.txt"
 background_step 17-write-fails 'Брынза'
-mkdir -p "$journal.tmp/held" || fail "cannot lay the blocker"
+frames "$journal"
+[ "$n" = 256 ] || fail "the sale's begun record did not leave the journal at its compaction: $n frames"
+mkdir -p "$journal.new/held" || fail "cannot lay the blocker"
 rm -f "$emu/faults.txt"
 # Removed once the host was refused while the journal could not be written.
 i=0
@@ -107,7 +128,7 @@ until [ -f "$work/refused.txt" ] || ! kill -0 $host 2>/dev/null; do
   i=$((i + 1)); [ $i -le 1200 ] || break
   sleep 0.1
 done
-rm -rf "$journal.tmp" && touch "$work/unblocked.txt"
+rm -rf "$journal.new" && touch "$work/unblocked.txt"
 wait $host
 out=$(iconv -f CP866 -t UTF-8 "$work/17-write-fails.out" | tr -d '\r')
 echo "$out"
@@ -117,13 +138,13 @@ case $out in
 esac
 
 step 18-lost-for-carry
-# Where a driver of an earlier version kept the device's journal, without its previous version.
+# The journal moved into the device's folder, where it is carried from into the register's.
 mkdir -p "$work/devices/till-1"
-mv "$journal" "$work/devices/till-1/money-journal.json" && rm -f "$journal.prev" || fail "cannot move the journal"
+mv "$journal" "$work/devices/till-1/money-journal.log" || fail "cannot move the journal"
 # Folders under every name its rename could take for the next five minutes: the rename fails.
 now=$(date +%s)
 for i in $(seq 0 300); do
-  mkdir -p "$work/devices/till-1/money-journal.json.carried-$(date -d "@$((now + i))" +%Y%m%d-%H%M%S)/x"
+  mkdir -p "$work/devices/till-1/money-journal.log.carried-$(date -d "@$((now + i))" +%Y%m%d-%H%M%S)/x"
 done
 step 19-carried-once
 
@@ -140,5 +161,5 @@ serial=$(sed -n 's/.*"serialNumber": *"\([^"]*\)".*/\1/p' "$emu/state.json")
 sed -i "s/\"serialNumber\": *\"$serial\"/\"serialNumber\": \"$serial      \"/" "$emu/state.json"
 grep -q "\"$serial      \"" "$emu/state.json" || fail "cannot pad the serial number"
 step 23-padded-serial
-[ -s "$(journal_folder | sed 's/ *$//')/money-journal.json" ] || fail "no journal under the trimmed serial number"
+[ -s "$(journal_folder | sed 's/ *$//')/money-journal.log" ] || fail "no journal under the trimmed serial number"
 echo "lost answers settled: printed once, cash moved once, receipts and slips left open cleared, one host at a time, the serial number read (padded too), the journal's damage and failed writes survived, carried over once, a slow register never printed twice"
