@@ -612,15 +612,6 @@ std::u16string TMoneyJournal::LoadLog() {
     for (;;) {
         try {
             payloads.clear();
-            // A file seen there that does not read as other programs read it is never taken for
-            // none, nor written beside them (a file whose deletion is pending opens under Wine when
-            // deleting is shared): its records would be lost.
-            if (own.State != platform::OwnFileCheck::Missing) {
-                const platform::FileRead probe = platform::readFile(name);
-                if (probe.State != platform::FileRead::Read)
-                    throw journal::EJournalError("cannot read \"" + journal::PathText(name) + "\": " +
-                                                 utf16ToUtf8(probe.State == platform::FileRead::Missing ? u"it is there, but does not open" : probe.Error));
-            }
             r = FLog->Open(payloads);
             break;
         } catch (const journal::EJournalError& e) {
